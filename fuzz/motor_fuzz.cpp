@@ -1,0 +1,46 @@
+// The engine's entry points on any bytes: no crash, no overrun, and the
+// verdict, its reason and the dispatcher agree.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+#include "CKIE.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* dados, std::size_t n) {
+  if (n < 1) return 0;
+  const std::string_view entrada(reinterpret_cast<const char*>(dados), n);
+  // The first byte picks a state (or lets the next two bytes be the code).
+  const unsigned escolha = dados[0];
+  std::string uf;
+  std::string_view numero = entrada.substr(1);
+  if (escolha < 27 * 2) {
+    uf = ckie::Estados[escolha % 27];
+    if (escolha >= 27) uf[1] = static_cast<char>(uf[1] | 0x20);  // lower case
+  } else {
+    uf = std::string(numero.substr(0, 2));
+    numero.remove_prefix(std::min<std::size_t>(2, numero.size()));
+  }
+
+  const ckie::Veredito v = ckie::Validar(numero, uf);
+  const ckie::Analise a = ckie::Analisar(numero, uf);
+  if (a.veredito != v) std::abort();
+  const std::string digitos = ckie::Somente_Digitos(numero);
+  if (v == ckie::Veredito::erro) {
+    if (!digitos.empty()) std::abort();
+  } else if (ckie::Validar_Estado(digitos, uf) != (v == ckie::Veredito::valida)) {
+    std::abort();
+  }
+  char motivo[256];
+  const std::size_t m = ckie::Explicar(a, motivo, sizeof motivo);
+  if ((m == 0) != (v == ckie::Veredito::valida) || m >= sizeof motivo) std::abort();
+  // Every rule on the raw text, not only on digit strings.
+  for (std::string_view e : ckie::Estados) ckie::Validar_Estado(numero, e);
+  ckie::Validar_RO_14(numero);
+
+  std::u16string DIE(numero.begin(), numero.end());
+  const std::u16string mascara = ckie::Mascara_Inscricao(std::u16string(uf.begin(), uf.end()), DIE);
+  if (mascara.size() > 18) std::abort();
+  return 0;
+}

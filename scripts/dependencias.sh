@@ -1,0 +1,25 @@
+#!/usr/bin/env bash
+# Installs the Debian 12 packages the project needs, when any is missing.
+#   scripts/dependencias.sh build   compiler, CMake, Qt
+#   scripts/dependencias.sh test    the above plus GoogleTest, Google Benchmark, clang for fuzzing
+#   scripts/dependencias.sh bench   the above plus time and bc for the batch benchmark
+set -euo pipefail
+
+pacotes=(g++ cmake ninja-build qt6-base-dev fonts-wine)
+case "${1:-build}" in
+  bench) pacotes+=(time bc) ;&
+  test) pacotes+=(libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev) ;;
+esac
+
+faltam=()
+for p in "${pacotes[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || faltam+=("$p")
+done
+[[ ${#faltam[@]} -eq 0 ]] && exit 0
+
+echo "Installing: ${faltam[*]}" >&2
+sudo=()
+[[ $(id -u) -ne 0 ]] && sudo=(sudo)
+export DEBIAN_FRONTEND=noninteractive
+"${sudo[@]}" apt-get update -qq
+"${sudo[@]}" apt-get install -y -qq --no-install-recommends "${faltam[@]}" >/dev/null

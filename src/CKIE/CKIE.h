@@ -1,0 +1,146 @@
+// CKIE: tells whether a Brazilian state registration number (Inscrição
+// Estadual, IE) is valid for one of the 27 states, and why not when it isn't.
+//
+//   ckie::Validar("0722971028236", "AC")     -> Veredito::valida
+//   ckie::Validar("07.229.710/282-37", "ac") -> Veredito::invalida
+//   ckie::Explicar(ckie::Analisar("07.229.710/282-37", "AC"))
+//       -> "dígito verificador 13: esperado 6, encontrado 7"
+//   ckie::Mascara("PE")                      -> "00.0.000.0000000-0"
+//
+// Plain C++20, no dependencies. Every function is pure and thread-safe; the
+// checks allocate nothing for numbers of up to 64 digits and throw nothing.
+// Texts are UTF-8 (`std::string_view`); the component's own routines on UTF-16
+// text take `std::u16string`.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace ckie {
+
+// The 27 state codes, in the order of the window's list.
+inline constexpr std::array<std::string_view, 27> Estados = {
+    "AC", "AL", "AP", "AM", "BA", "CE", "DF", "ES", "GO", "MA", "MT", "MS", "MG", "PA",
+    "PB", "PR", "PE", "PI", "RJ", "RN", "RS", "RO", "RR", "SC", "SP", "SE", "TO"};
+
+// Index of `uf` in `Estados`, compared exactly (same case, no blanks); -1 if none.
+int Indice_Estado(std::string_view uf);
+
+// ---- Character routines ------------------------------------------------
+
+// The characters "0" to "9" of `s`, in order; every other character is dropped.
+std::string Somente_Digitos(std::string_view s);
+// The same into `saida`, which has room for `s.size()` characters; gives the count.
+std::size_t Somente_Digitos(std::string_view s, char* saida);
+// `s` without the characters U+0000 to U+0020 at either end.
+std::string_view Aparar(std::string_view s);
+std::u16string_view Aparar(std::u16string_view s);
+// True when every character of `s` is "0" to "9"; true for the empty text.
+bool Todos_Digitos(std::string_view s);
+constexpr std::int8_t Valor_Digito(char c) { return static_cast<std::int8_t>(c - 48); }
+constexpr char Caractere_Digito(std::int8_t d) { return static_cast<char>(d + 48); }
+
+// ---- Layouts -------------------------------------------------------------
+
+// A state's layout ("*" a digit position), its zero template and entry mask.
+struct Layout {
+  std::string_view uf;
+  std::string_view desenho;  // "**.***.***/***-**"
+  std::string_view zeros;    // "0000000000000"
+  std::string_view mascara;  // "00.000.000/000-00"
+};
+// The layout of `uf`, compared exactly; nullptr for any other text.
+const Layout* Layout_De(std::string_view uf);
+// The entry mask of `uf`, or the empty text when `uf` is not one of the 27 codes.
+std::string_view Mascara(std::string_view uf);
+
+// The component's `Mascara_Inscricao` on its field `DIE`: for one of the 27
+// codes sets `DIE` to the zero template and gives the entry mask; for any other
+// text leaves `DIE` alone and gives its first four characters, trimmed.
+std::u16string Mascara_Inscricao(std::u16string_view estado, std::u16string& DIE);
+
+// ---- Checking ------------------------------------------------------------
+
+enum class Veredito : std::uint8_t { valida, invalida, erro };
+
+// The dispatcher: the rule of `uf` (upper-cased) on `numero`, blanks at its
+// ends trimmed; for RO the nine-digit form, then the fourteen-digit form.
+// False for a code that is not one of the 27.
+bool Validar_Estado(std::string_view numero, std::string_view uf);
+
+// A number as typed: its digits are kept; with no digit, `erro`; otherwise
+// `Validar_Estado` on them.
+Veredito Validar(std::string_view inscricao, std::string_view uf);
+
+// ---- Why a number fails ----------------------------------------------------
+
+// The first test of a rule that failed.
+enum class Teste : std::uint8_t {
+  nenhum,       // every test passed
+  comprimento,  // wrong number of digits
+  digitos,      // a character that is no digit
+  condicao,     // wrong prefix, range or fixed digits
+  verificador,  // a check digit differs from the one computed
+};
+
+struct Motivo {
+  Teste teste = Teste::nenhum;
+  std::uint8_t de = 0, ate = 0;            // digits tested (a check digit: de == ate)
+  std::uint8_t min = 0, max = 0;           // lengths accepted (255: no limit)
+  std::int16_t esperado = 0, encontrado = 0;  // the digit, or the value of digits de..ate
+  std::size_t recebidos = 0;               // digits received
+  std::string_view permitidos;             // values accepted at de..ate: "10 11 15", "001-467"
+  std::string_view forma;                  // which form, where a state has several
+};
+
+struct Analise {
+  Veredito veredito = Veredito::erro;
+  bool estado_conhecido = false;
+  std::uint8_t formas = 0;  // forms tried; each failed one has its Motivo
+  std::array<Motivo, 2> motivos{};
+};
+
+// `Validar`, with the reason of each form that refused the number.
+Analise Analisar(std::string_view inscricao, std::string_view uf);
+
+// The reason in Portuguese, empty for a valid number: writes at most `cap`
+// characters to `saida` (256 always suffice) and gives the count.
+std::size_t Explicar(const Analise& a, char* saida, std::size_t cap);
+std::string Explicar(const Analise& a);
+
+// ---- The rules, one per state (RO has two forms) ---------------------------
+// Each takes a digit string and answers exactly as the state's rule.
+
+bool Validar_AC(std::string_view s);
+bool Validar_AL(std::string_view s);
+bool Validar_AP(std::string_view s);
+bool Validar_AM(std::string_view s);
+bool Validar_BA(std::string_view s);
+bool Validar_CE(std::string_view s);
+bool Validar_DF(std::string_view s);
+bool Validar_ES(std::string_view s);
+bool Validar_GO(std::string_view s);
+bool Validar_MA(std::string_view s);
+bool Validar_MG(std::string_view s);
+bool Validar_MT(std::string_view s);
+bool Validar_MS(std::string_view s);
+bool Validar_PA(std::string_view s);
+bool Validar_PB(std::string_view s);
+bool Validar_PR(std::string_view s);
+bool Validar_PE(std::string_view s);
+bool Validar_PI(std::string_view s);
+bool Validar_RJ(std::string_view s);
+bool Validar_RN(std::string_view s);
+bool Validar_RS(std::string_view s);
+bool Validar_RO(std::string_view s);
+bool Validar_RO_14(std::string_view s);
+bool Validar_RR(std::string_view s);
+bool Validar_SC(std::string_view s);
+bool Validar_SP(std::string_view s);
+bool Validar_SE(std::string_view s);
+bool Validar_TO(std::string_view s);
+
+}  // namespace ckie

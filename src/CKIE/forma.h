@@ -1,0 +1,170 @@
+// The vocabulary in which every state's rule is written: a length, an
+// optional test of fixed digits, and one or two check digits, each a weighted
+// sum over positions, a remainder and a mapping of that remainder to a digit.
+// A rule is a constant `Forma`; one frame (conferir.h) runs them all.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <initializer_list>
+#include <span>
+#include <string_view>
+
+#include "CKIE.h"
+
+namespace ckie {
+
+// How a remainder r (or, for AM, the sum S itself) becomes the expected digit.
+enum class Mapa : std::uint8_t {
+  A,      // r = 0 or 1 gives 0; any other r gives 11 - r
+  B,      // 11 - r, less 10 when that is 10 or 11: r = 0 gives 1, r = 1 gives 0
+  C,      // r itself, except that 10 gives 0
+  Dez,    // modulus 10: 0 when r is 0, otherwise 10 - r
+  Resto,  // r itself, no mapping
+  AM,     // S below 11: 11 - S; otherwise mapping A of S mod 11
+};
+
+inline constexpr std::uint8_t sem_limite = 255;
+
+// Lengths accepted, and the zeros put in front of a shorter string.
+struct Comprimento {
+  std::uint8_t min = 0;
+  std::uint8_t max = sem_limite;
+  std::uint8_t zeros_ate = 0;  // fill with "0" on the left up to this length
+};
+
+constexpr Comprimento exatamente(std::uint8_t n) { return {n, n, 0}; }
+
+// A set of values of a run of up to three digits, written as in the tables:
+// "24", "10 11 15", "01 02 03 99", "001-467".
+class Conjunto {
+ public:
+  constexpr Conjunto() = default;
+  constexpr Conjunto(const char* texto) : texto_(texto) {  // NOLINT: reads as its row
+    std::size_t i = 0;
+    auto numero = [&] {
+      unsigned v = 0;
+      while (i < texto_.size() && texto_[i] >= '0' && texto_[i] <= '9') v = v * 10 + unsigned(texto_[i++] - '0');
+      return v;
+    };
+    while (i < texto_.size()) {
+      if (texto_[i] == ' ') { ++i; continue; }
+      const unsigned de = numero();
+      const unsigned ate = i < texto_.size() && texto_[i] == '-' ? (++i, numero()) : de;
+      for (unsigned v = de; v <= ate && v < 1000; ++v) bits_[v / 64] |= std::uint64_t{1} << (v % 64);
+    }
+  }
+  constexpr bool contem(unsigned v) const { return v < 1000 && (bits_[v / 64] >> (v % 64) & 1); }
+  constexpr std::string_view texto() const { return texto_; }
+
+ private:
+  std::string_view texto_;
+  std::array<std::uint64_t, 16> bits_{};
+};
+
+// Digits `de` to `ate`, read as one number, must lie in `valores`.
+struct Condicao {
+  std::uint8_t de = 0, ate = 0;  // 0: no test
+  Conjunto valores{};
+};
+
+// A weighted sum over the positions from `de` on, weights left to right.
+// A weight of 0 leaves its position out of the sum.
+inline constexpr std::size_t posicoes = 16;  // the most positions a sum reads
+
+struct Soma {
+  std::array<std::uint8_t, posicoes> peso{};  // weight of digit k at peso[k - 1]
+  std::uint8_t ultima = 0;                    // the last position listed
+  constexpr Soma() = default;
+  constexpr Soma(std::uint8_t de, std::initializer_list<std::uint8_t> pesos)
+      : ultima(static_cast<std::uint8_t>(de - 1 + pesos.size())) {
+    std::size_t k = de - 1u;
+    for (auto w : pesos) peso[k++] = w;
+  }
+};
+
+// AP and GO: where the value N of the digits ahead of the check digit lies
+// in [de, ate], `soma` is added to S and r = 0 and r = 1 give `r0` and `r1`
+// (mapping A gives 0 for both).
+struct Faixa {
+  std::uint32_t de, ate;
+  std::uint8_t soma, r0, r1;
+};
+
+// One check digit: the digit at `digito` must equal the mapping of
+// (fator * S) mod `modulo`.
+struct Verificador {
+  std::uint8_t digito = 0;
+  Soma soma{};
+  std::uint8_t modulo = 11;
+  Mapa mapa = Mapa::A;
+  std::uint8_t fator = 1;        // AL, RN: r is the remainder of 10 * S
+  bool algarismos = false;       // MG: a product of 10 or more counts less 9
+  std::span<const Faixa> faixas{};
+};
+
+// GO's single number: when the digits ahead of the check digit read `valor`,
+// the check digits in `aceitos` are valid at once.
+struct Excecao {
+  std::uint32_t valor;
+  std::string_view aceitos;
+};
+
+// BA: when the digit at `posicao` is in `onze`, every check digit uses
+// modulus 11 and mapping A instead of its own modulus and mapping.
+struct Troca_Modulo {
+  std::uint8_t posicao = 0;  // 0: no choice
+  Conjunto onze{};
+};
+
+struct Forma {
+  std::string_view nome;
+  Comprimento comprimento{};
+  Condicao condicao{};
+  const Excecao* excecao = nullptr;
+  Troca_Modulo troca{};
+  std::array<Verificador, 2> verificadores{};
+  // RO_14: keeps the digits of any text, with no all-digits test, and on a
+  // string longer than its weights runs the sum over all digits but the last,
+  // the weights going on in their cycle (after 2 comes 9 again).
+  bool qualquer_texto = false;
+};
+
+// A digit string laid out for the sums: its first digits in `d`, followed by
+// at least `posicoes` characters "0", and the whole string beside them.
+struct Cadeia {
+  static constexpr std::size_t guardados = 64;
+  alignas(16) char d[guardados + posicoes];
+  std::string_view inteira;
+
+  // `s` holds digits only.
+  explicit Cadeia(std::string_view s);
+  Cadeia() = default;
+  std::size_t size() const { return inteira.size(); }
+};
+
+// A rule ready to run: its form, and the frame compiled for that form alone
+// (see conferir.h), once answering whether it accepts, once why not.
+struct Regra {
+  const Forma* forma;
+  bool (*aceita)(const Cadeia&);
+  Motivo (*motivo)(const Cadeia&);
+};
+
+// A rule on any text: a non-digit fails the all-digits test (RO_14 drops
+// non-digits); a digit string goes on to the rule itself.
+Motivo Conferir(const Regra& regra, std::string_view s);
+inline bool Aceita(const Regra& regra, std::string_view s) { return Conferir(regra, s).teste == Teste::nenhum; }
+
+// The rules of one state, tried in order: valid when one accepts.
+struct Regras_Estado {
+  std::array<const Regra*, 2> regras;
+  std::size_t n;
+  bool (*aceita)(const Cadeia&);  // one call for the whole state
+  auto begin() const { return regras.begin(); }
+  auto end() const { return regras.begin() + n; }
+};
+const Regras_Estado& Regras_De(int estado);
+
+}  // namespace ckie

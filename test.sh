@@ -1,0 +1,17 @@
+#!/usr/bin/env bash
+# Installs what is missing, then builds and runs every test: the optimised
+# build, the build under AddressSanitizer and UndefinedBehaviorSanitizer, and
+# a short run of each fuzzer.
+set -euo pipefail
+cd "$(dirname "$0")"
+scripts/dependencias.sh test
+
+for preset in release sanitizers; do
+  cmake --preset "$preset" >/dev/null
+  cmake --build --preset "$preset"
+  ctest --preset "$preset" -j "$(nproc)"
+done
+
+cmake --preset fuzz >/dev/null
+cmake --build --preset fuzz
+scripts/fuzz.sh "${FUZZ_SEGUNDOS:-20}"

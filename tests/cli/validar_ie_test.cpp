@@ -1,0 +1,143 @@
+// validar-ie as a user runs it: arguments, output and exit status.
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Execucao {
+  int status;
+  std::string saida, erros;
+};
+
+std::string ler_tudo(int fd) {
+  std::string s;
+  char b[65536];
+  for (ssize_t n; (n = ::read(fd, b, sizeof b)) > 0;) s.append(b, static_cast<std::size_t>(n));
+  ::close(fd);
+  return s;
+}
+
+// Runs validar-ie with `args`, `entrada` on its standard input.
+Execucao rodar(std::vector<std::string> args, const std::string& entrada = "") {
+  char modelo[] = "/tmp/validar-ie-entrada-XXXXXX";
+  const int in = ::mkstemp(modelo);
+  EXPECT_EQ(::write(in, entrada.data(), entrada.size()), static_cast<ssize_t>(entrada.size()));
+  ::lseek(in, 0, SEEK_SET);
+  ::unlink(modelo);
+  int out[2], err[2];
+  EXPECT_EQ(::pipe(out), 0);
+  EXPECT_EQ(::pipe(err), 0);
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    ::dup2(in, 0);
+    ::dup2(out[1], 1);
+    ::dup2(err[1], 2);
+    ::close(out[0]);
+    ::close(err[0]);
+    std::vector<char*> argv{const_cast<char*>(VALIDAR_IE)};
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    ::execv(VALIDAR_IE, argv.data());
+    ::_exit(127);
+  }
+  ::close(in);
+  ::close(out[1]);
+  ::close(err[1]);
+  // Output first, then errors: the batch writes errors only at its end.
+  std::string saida = ler_tudo(out[0]);
+  std::string erros = ler_tudo(err[0]);
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, saida, erros};
+}
+
+TEST(ValidarIe, UmNumero) {
+  struct {
+    std::vector<std::string> args;
+    int status;
+    const char* saida;
+  } casos[] = {
+      {{"SP", "790.443.516.292"}, 0, "A IE fornecida foi validada.\n"},
+      {{"se", "12345678-9"}, 0, "A IE fornecida foi validada.\n"},
+      {{"AC", "07.229.710/282-37"}, 1, "A IE fornecida não foi validada.\n"},
+      {{"XX", "123"}, 1, "A IE fornecida não foi validada.\n"},
+      {{"PE", "__.-"}, 3, "Um erro foi encontrado no processo de validação.\n"},
+      {{"PE", ""}, 3, "Um erro foi encontrado no processo de validação.\n"},
+      {{"--explica", "AC", "07.229.710/282-37"}, 1,
+       "A IE fornecida não foi validada.\ndígito verificador 13: esperado 6, encontrado 7\n"},
+      {{"AC", "07.229.710/282-37", "--explain"}, 1,
+       "A IE fornecida não foi validada.\ndígito verificador 13: esperado 6, encontrado 7\n"},
+      {{"--explica", "SP", "790443516292"}, 0, "A IE fornecida foi validada.\n"},
+      {{"--explica", "RS", "-"}, 3, "Um erro foi encontrado no processo de validação.\nnenhum dígito na inscrição\n"},
+      {{"--", "SP", "-790443516292"}, 0, "A IE fornecida foi validada.\n"},
+  };
+  for (auto& c : casos) {
+    const Execucao e = rodar(c.args);
+    EXPECT_EQ(e.status, c.status) << c.args[0] << ' ' << c.args[1];
+    EXPECT_EQ(e.saida, c.saida);
+  }
+}
+
+TEST(ValidarIe, Mascara) {
+  EXPECT_EQ(rodar({"--mascara", "AC"}).saida, "00.000.000/000-00\n");
+  EXPECT_EQ(rodar({"--mascara", "PE"}).saida, "00.0.000.0000000-0\n");
+  const Execucao e = rodar({"--mascara", "pe"});
+  EXPECT_EQ(e.saida, "");
+  EXPECT_EQ(e.status, 1);
+  EXPECT_NE(e.erros.find("estado desconhecido"), std::string::npos);
+}
+
+TEST(ValidarIe, ErrosDeUso) {
+  for (std::vector<std::string> args : std::vector<std::vector<std::string>>{
+           {}, {"SP", "1", "2"}, {"--nada"}, {"--mascara"}, {"--mascara", "SP", "1"}}) {
+    const Execucao e = rodar(args);
+    EXPECT_EQ(e.status, 2);
+    EXPECT_EQ(e.saida, "");
+    EXPECT_NE(e.erros.find("validar-ie --help"), std::string::npos);
+  }
+  const Execucao ajuda = rodar({"--help"});
+  EXPECT_EQ(ajuda.status, 0);
+  EXPECT_NE(ajuda.saida.find("validar-ie [--explica] UF NUMERO"), std::string::npos);
+}
+
+TEST(ValidarIe, Lote) {
+  const Execucao e = rodar({"-"}, "SP\t790443516292\nAC\t0722971028236\n");
+  EXPECT_EQ(e.status, 0);
+  EXPECT_EQ(e.saida, "SP\t790443516292\tvalida\nAC\t0722971028236\tvalida\n");
+  EXPECT_EQ(e.erros, "validar-ie: 2 linhas: 2 valida, 0 invalida, 0 erro\n");
+
+  const Execucao misto = rodar({"--explica", "-"}, "SP\t790443516293\n\nPE\t\n");
+  EXPECT_EQ(misto.status, 1);
+  EXPECT_EQ(misto.saida,
+            "SP\t790443516293\tinvalida\tdígito verificador 12: esperado 2, encontrado 3\n"
+            "\t\terro\tlinha vazia\n"
+            "PE\t\terro\tnenhum dígito na inscrição\n");
+  EXPECT_EQ(misto.erros, "validar-ie: 3 linhas: 0 valida, 1 invalida, 2 erro\n");
+
+  const Execucao vazio = rodar({"-"}, "");
+  EXPECT_EQ(vazio.status, 0);
+  EXPECT_EQ(vazio.saida, "");
+}
+
+TEST(ValidarIe, LoteDeArquivo) {
+  const std::string caminho = testing::TempDir() + "lote.tsv";
+  std::ofstream(caminho) << "SP;790443516292\r\nRJ,12345674";
+  const Execucao e = rodar({caminho});
+  EXPECT_EQ(e.status, 0);
+  EXPECT_EQ(e.saida, "SP\t790443516292\tvalida\nRJ\t12345674\tvalida\n");
+
+  const Execucao falta = rodar({testing::TempDir() + "nao-existe.tsv"});
+  EXPECT_EQ(falta.status, 2);
+  EXPECT_NE(falta.erros.find("arquivo não encontrado"), std::string::npos);
+  EXPECT_EQ(rodar({testing::TempDir()}).status, 2);  // a folder cannot be read
+}
+
+}  // namespace
