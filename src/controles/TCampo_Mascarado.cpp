@@ -1,0 +1,229 @@
+#include "TCampo_Mascarado.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMessageBox>
+#include <QWindow>
+
+#include "separador_data.h"
+
+namespace {
+
+std::u16string u16(const QString& s) { return s.toStdU16String(); }
+QString qs(const std::u16string& s) { return QString::fromStdU16String(s); }
+
+QString somente_digitos(const QString& s) {
+  QString d;
+  for (QChar c : s)
+    if (c >= u'0' && c <= u'9') d += c;
+  return d;
+}
+
+}  // namespace
+
+TCampo_Mascarado::TCampo_Mascarado(QWidget* parent)
+    : QLineEdit(parent), modelo_(Separador_Data()), guardado_(modelo_) {
+  setDragEnabled(false);
+  setAcceptDrops(false);
+  // A click elsewhere reaches the window before Qt moves the focus; only
+  // there can it be refused.
+  qApp->installEventFilter(this);
+  connect(this, &QLineEdit::textEdited, this, [this] {
+    if (modelo_.Vazia()) {
+      alterado_ = true;
+    } else if (QLineEdit::text() != qs(modelo_.Exibido())) {
+      mostrar(static_cast<std::size_t>(cursorPosition()));  // an edit that bypassed the mask
+    }
+  });
+}
+
+QString TCampo_Mascarado::Mensagem_Recusa() {
+  return QStringLiteral("Invalid input value.  Use escape key to abandon changes.");
+}
+
+void TCampo_Mascarado::setEditMask(const QString& mascara) {
+  if (!(modelo_.Vazia() && mascara.isEmpty())) {  // a plain field stays as it is
+    const std::u16string digitos = modelo_.Vazia() ? u16(somente_digitos(QLineEdit::text())) : modelo_.Digitos();
+    modelo_.Definir(u16(mascara));
+    modelo_.Preencher(digitos);
+    if (modelo_.Vazia())
+      QLineEdit::setText(qs(digitos));
+    else
+      mostrar(modelo_.Proxima_Posicao(0));
+  }
+  alterado_ = false;
+  guardar();
+}
+
+QString TCampo_Mascarado::EditMask() const { return qs(modelo_.Mascara()); }
+
+QString TCampo_Mascarado::Text() const { return modelo_.Vazia() ? QLineEdit::text() : qs(modelo_.Texto()); }
+
+bool TCampo_Mascarado::Incompleta() const { return alterado_ && !modelo_.Vazia() && !modelo_.Completa(); }
+
+void TCampo_Mascarado::mostrar(std::size_t cursor) {
+  QLineEdit::setText(qs(modelo_.Exibido()));
+  setCursorPosition(static_cast<int>(cursor));
+}
+
+void TCampo_Mascarado::guardar() {
+  guardado_ = modelo_;
+  guardado_livre_ = QLineEdit::text();
+}
+
+void TCampo_Mascarado::restaurar() {
+  modelo_ = guardado_;
+  if (modelo_.Vazia())
+    QLineEdit::setText(guardado_livre_);
+  else
+    mostrar(modelo_.Proxima_Posicao(0));
+  alterado_ = false;
+}
+
+bool TCampo_Mascarado::ValidateEdit() {
+  if (!Incompleta()) return true;
+  recusar();
+  return false;
+}
+
+void TCampo_Mascarado::recusar() {
+  QApplication::beep();
+  QMessageBox::critical(window(), QApplication::applicationDisplayName(), Mensagem_Recusa());
+  window()->activateWindow();
+  setFocus(Qt::OtherFocusReason);
+  if (const auto lacuna = modelo_.Primeira_Lacuna()) setCursorPosition(static_cast<int>(*lacuna));
+}
+
+bool TCampo_Mascarado::event(QEvent* e) {
+  // Tab and Backtab move the focus before keyPressEvent sees them.
+  if (e->type() == QEvent::KeyPress) {
+    const int tecla = static_cast<QKeyEvent*>(e)->key();
+    if ((tecla == Qt::Key_Tab || tecla == Qt::Key_Backtab) && Incompleta()) {
+      recusar();
+      return true;
+    }
+  }
+  return QLineEdit::event(e);
+}
+
+bool TCampo_Mascarado::eventFilter(QObject* alvo, QEvent* e) {
+  if (e->type() != QEvent::MouseButtonPress || !Incompleta() || !hasFocus() || QApplication::activeModalWidget())
+    return false;
+  if (!window()->windowHandle() || alvo != window()->windowHandle()) return false;
+  // Refused only when the click would take the focus to another control.
+  const QPoint ponto = static_cast<QMouseEvent*>(e)->position().toPoint();
+  QWidget* w = window()->childAt(ponto);
+  while (w && !(w->focusPolicy() & Qt::ClickFocus)) w = w->parentWidget();
+  if (!w || w == this) return false;
+  QMetaObject::invokeMethod(this, &TCampo_Mascarado::recusar, Qt::QueuedConnection);
+  return true;
+}
+
+void TCampo_Mascarado::focusInEvent(QFocusEvent* e) {
+  // Coming back from a box or another window is no new visit.
+  if (e->reason() != Qt::ActiveWindowFocusReason && e->reason() != Qt::PopupFocusReason) guardar();
+  QLineEdit::focusInEvent(e);
+}
+
+void TCampo_Mascarado::keyPressEvent(QKeyEvent* e) {
+  if (e->key() == Qt::Key_Escape) {
+    restaurar();
+    return;
+  }
+  if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
+    ValidateEdit();
+    return;
+  }
+  if (modelo_.Vazia()) {
+    QLineEdit::keyPressEvent(e);
+    return;
+  }
+  // Everything that would change the text goes through the mask.
+  if (e->matches(QKeySequence::Paste)) {
+    colar();
+  } else if (e->matches(QKeySequence::Cut)) {
+    copy();
+    apagar(false);
+  } else if (e->key() == Qt::Key_Backspace || e->key() == Qt::Key_Delete || e->matches(QKeySequence::DeleteStartOfWord) ||
+             e->matches(QKeySequence::DeleteEndOfWord) || e->matches(QKeySequence::DeleteEndOfLine)) {
+    apagar(e->key() == Qt::Key_Backspace);
+  } else if (e->matches(QKeySequence::Undo) || e->matches(QKeySequence::Redo)) {
+    // no history in a masked field
+  } else if (!e->text().isEmpty() && e->text()[0].isPrint() &&
+             !(e->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))) {
+    digitar(e->text());
+  } else {
+    QLineEdit::keyPressEvent(e);  // caret, selection, copy
+  }
+}
+
+void TCampo_Mascarado::inputMethodEvent(QInputMethodEvent* e) {
+  if (modelo_.Vazia()) {
+    QLineEdit::inputMethodEvent(e);
+    return;
+  }
+  if (!e->commitString().isEmpty()) digitar(e->commitString());
+  e->accept();
+}
+
+void TCampo_Mascarado::digitar(const QString& texto) {
+  std::size_t cursor = static_cast<std::size_t>(cursorPosition());
+  bool mudou = false;
+  if (hasSelectedText()) {
+    cursor = static_cast<std::size_t>(selectionStart());
+    modelo_.Apagar(cursor, cursor + static_cast<std::size_t>(selectedText().size()));
+    mudou = true;
+  }
+  for (QChar c : texto) {
+    if (const auto novo = modelo_.Digitar(cursor, c.unicode())) {
+      mudou |= c.isDigit();
+      cursor = *novo;
+    } else {
+      QApplication::beep();
+    }
+  }
+  mostrar(cursor);
+  if (mudou) alterado_ = true;
+}
+
+void TCampo_Mascarado::apagar(bool antes) {
+  std::size_t cursor = static_cast<std::size_t>(cursorPosition());
+  if (hasSelectedText()) {
+    cursor = static_cast<std::size_t>(selectionStart());
+    modelo_.Apagar(cursor, cursor + static_cast<std::size_t>(selectedText().size()));
+  } else if (antes) {
+    cursor = modelo_.Apagar_Antes(cursor);
+  } else {
+    modelo_.Apagar(cursor, modelo_.Proxima_Posicao(cursor) + 1);
+  }
+  mostrar(cursor);
+  alterado_ = true;
+}
+
+void TCampo_Mascarado::colar() { digitar(QApplication::clipboard()->text()); }
+
+void TCampo_Mascarado::mouseReleaseEvent(QMouseEvent* e) {
+  // The middle button pastes the selection on X11.
+  if (!modelo_.Vazia() && e->button() == Qt::MiddleButton && QApplication::clipboard()->supportsSelection()) {
+    setCursorPosition(cursorPositionAt(e->position().toPoint()));
+    digitar(QApplication::clipboard()->text(QClipboard::Selection));
+    e->accept();
+    return;
+  }
+  QLineEdit::mouseReleaseEvent(e);
+}
+
+void TCampo_Mascarado::contextMenuEvent(QContextMenuEvent* e) {
+  if (modelo_.Vazia()) {
+    QLineEdit::contextMenuEvent(e);
+    return;
+  }
+  QMenu menu(this);
+  menu.addAction(QStringLiteral("Copiar"), this, &QLineEdit::copy)->setEnabled(hasSelectedText());
+  menu.addAction(QStringLiteral("Colar"), this, &TCampo_Mascarado::colar);
+  menu.addAction(QStringLiteral("Selecionar tudo"), this, &QLineEdit::selectAll);
+  menu.exec(e->globalPos());
+}

@@ -1,0 +1,72 @@
+#include "TMascara.h"
+
+namespace {
+constexpr bool digito(char16_t c) { return c >= u'0' && c <= u'9'; }
+}  // namespace
+
+void TMascara::Definir(std::u16string_view mascara) {
+  const std::u16string antes = Digitos();
+  mascara_ = mascara;
+  Preencher(antes);
+}
+
+void TMascara::Preencher(std::u16string_view digitos) {
+  digitos_.assign(mascara_.size(), u'\0');
+  std::size_t k = 0;
+  for (std::size_t i = 0; i < mascara_.size() && k < digitos.size(); ++i)
+    if (posicao_digito(i)) digitos_[i] = digitos[k++];
+}
+
+std::u16string TMascara::com_lacunas(char16_t lacuna) const {
+  std::u16string s(mascara_.size(), lacuna);
+  for (std::size_t i = 0; i < mascara_.size(); ++i)
+    s[i] = !posicao_digito(i) ? separador(i) : digitos_[i] ? digitos_[i] : lacuna;
+  return s;
+}
+
+std::u16string TMascara::Digitos() const {
+  std::u16string s;
+  for (char16_t c : digitos_)
+    if (c) s += c;
+  return s;
+}
+
+std::optional<std::size_t> TMascara::Primeira_Lacuna() const {
+  for (std::size_t i = 0; i < mascara_.size(); ++i)
+    if (posicao_digito(i) && !digitos_[i]) return i;
+  return std::nullopt;
+}
+
+std::size_t TMascara::Proxima_Posicao(std::size_t p) const {
+  while (p < mascara_.size() && !posicao_digito(p)) ++p;
+  return p;
+}
+
+std::optional<std::size_t> TMascara::Digitar(std::size_t p, char16_t c) {
+  if (digito(c)) {
+    const std::size_t q = Proxima_Posicao(p);
+    if (q >= mascara_.size()) return std::nullopt;
+    digitos_[q] = c;
+    return Proxima_Posicao(q + 1);
+  }
+  std::size_t i = p;  // the next separator
+  while (i < mascara_.size() && posicao_digito(i)) ++i;
+  if (i < mascara_.size() && separador(i) == c) return Proxima_Posicao(i + 1);
+  return std::nullopt;
+}
+
+void TMascara::Apagar(std::size_t de, std::size_t ate) {
+  for (std::size_t i = de; i < ate && i < mascara_.size(); ++i)
+    if (posicao_digito(i)) digitos_[i] = u'\0';
+}
+
+std::size_t TMascara::Apagar_Antes(std::size_t p) {
+  while (p > 0) {
+    --p;
+    if (posicao_digito(p)) {
+      digitos_[p] = u'\0';
+      break;
+    }
+  }
+  return p;
+}

@@ -1,0 +1,55 @@
+// The masked entry field's state, without any toolkit: a mask, what each
+// position holds, and where typing goes. The widget (TCampo_Mascarado) only
+// shows it and feeds it keys.
+//
+// Mask characters: "0" a position for one digit; any other character a
+// separator, shown in place; "/" shown as the system's date separator.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+
+class TMascara {
+ public:
+  explicit TMascara(char16_t separador_data = u'/') : separador_data_(separador_data) {}
+
+  // A new mask keeps the digits: in order, they fill the new digit positions
+  // from the left; those that do not fit are dropped.
+  void Definir(std::u16string_view mascara);
+  // Blanks every digit position, then fills them from the left with `digitos`.
+  void Preencher(std::u16string_view digitos);
+  const std::u16string& Mascara() const { return mascara_; }
+  bool Vazia() const { return mascara_.empty(); }
+
+  // What the field shows: "_" in each blank digit position.
+  std::u16string Exibido() const { return com_lacunas(u'_'); }
+  // The field's text: a space in each blank digit position.
+  std::u16string Texto() const { return com_lacunas(u' '); }
+  // The digits, in order.
+  std::u16string Digitos() const;
+  bool Completa() const { return !Primeira_Lacuna(); }
+  std::optional<std::size_t> Primeira_Lacuna() const;
+
+  // Typing `c` with the caret at `p`: a digit fills the first digit position
+  // from p on and the caret goes to the next one; the separator that comes
+  // next moves the caret past it. Gives the new caret, or nothing when the
+  // character is refused.
+  std::optional<std::size_t> Digitar(std::size_t p, char16_t c);
+  // Blanks the digit positions in [de, ate).
+  void Apagar(std::size_t de, std::size_t ate);
+  // Backspace at `p`: blanks the digit position before p; gives the new caret.
+  std::size_t Apagar_Antes(std::size_t p);
+  // The first digit position from p on, or the end.
+  std::size_t Proxima_Posicao(std::size_t p) const;
+
+ private:
+  bool posicao_digito(std::size_t i) const { return mascara_[i] == u'0'; }
+  char16_t separador(std::size_t i) const { return mascara_[i] == u'/' ? separador_data_ : mascara_[i]; }
+  std::u16string com_lacunas(char16_t lacuna) const;
+
+  char16_t separador_data_;
+  std::u16string mascara_;
+  std::u16string digitos_;  // one per position: the digit, or 0 when blank
+};

@@ -1,0 +1,63 @@
+#include "validar.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QShowEvent>
+
+#include "CKIE.h"
+#include "TCKIE.h"
+#include "TCaixa_Combinada.h"
+#include "TCampo_Mascarado.h"
+
+TForm1* Form1 = nullptr;
+
+TForm1::TForm1(QWidget* parent)
+    : QWidget(parent),
+      MaskEdit1(new TCampo_Mascarado(this)),
+      Button1(new QPushButton(QStringLiteral("Checar"), this)),
+      ComboBox1(new TCaixa_Combinada(this)),
+      CKIE1(new TCKIE(this)),
+      Label1(new QLabel(QStringLiteral("Inscrição estadual"), this)),
+      Label2(new QLabel(QStringLiteral("Estado"), this)) {
+  setWindowTitle(QStringLiteral("Validador de IE"));
+  QPalette p = palette();
+  p.setColor(QPalette::Window, p.color(QPalette::Button));
+  setPalette(p);
+  resize(330, 62);
+
+  // Places as designed at 96 pixels per inch; the labels size themselves.
+  Label1->move(8, 8);
+  Label1->adjustSize();
+  Label2->move(191, 8);
+  Label2->adjustSize();
+  MaskEdit1->setGeometry(8, 24, 177, 21);
+  Button1->setGeometry(247, 22, 75, 25);
+  ComboBox1->setGeometry(191, 24, 50, 21);
+  for (std::string_view uf : ckie::Estados) ComboBox1->addItem(QString::fromLatin1(uf.data(), static_cast<int>(uf.size())));
+  ComboBox1->setCurrentIndex(16);  // PE
+
+  Label1->setBuddy(MaskEdit1);
+  Label2->setBuddy(ComboBox1);
+  MaskEdit1->setAccessibleName(Label1->text());
+  ComboBox1->setAccessibleName(Label2->text());
+  Button1->setAccessibleName(Button1->text());
+  setTabOrder(MaskEdit1, Button1);
+  setTabOrder(Button1, ComboBox1);
+  MaskEdit1->setFocus();
+
+  connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(Button1); });
+  connect(ComboBox1, &TCaixa_Combinada::Selecionado, this, [this] { Ativar(ComboBox1); });
+}
+
+void TForm1::showEvent(QShowEvent* e) {
+  if (!e->spontaneous()) Ativar(this);  // OnShow: before the window appears
+  QWidget::showEvent(e);
+}
+
+void TForm1::Ativar(QObject*) { MaskEdit1->setEditMask(CKIE1->Mascara_Inscricao(ComboBox1->currentText())); }
+
+void TForm1::Button1Click(QObject*) {
+  CKIE1->setInscricao(MaskEdit1->Text());
+  CKIE1->setEstado(ComboBox1->currentText());
+  CKIE1->Validar();
+}

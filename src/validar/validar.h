@@ -1,0 +1,35 @@
+// The tool's window: an entry field shaped to the chosen state's layout, the
+// list of the 27 states, and "Checar", wired to the validator component.
+#pragma once
+
+#include <QWidget>
+
+class QLabel;
+class QPushButton;
+class TCampo_Mascarado;
+class TCaixa_Combinada;
+class TCKIE;
+
+class TForm1 : public QWidget {
+  Q_OBJECT
+
+ public:
+  explicit TForm1(QWidget* parent = nullptr);
+
+  TCampo_Mascarado* MaskEdit1;
+  QPushButton* Button1;
+  TCaixa_Combinada* ComboBox1;
+  TCKIE* CKIE1;
+  QLabel* Label1;
+  QLabel* Label2;
+
+  // Hands the entry and the state to CKIE1 and asks it for the verdict.
+  void Button1Click(QObject* Sender);
+  // Shapes the entry field for the state now shown in the list.
+  void Ativar(QObject* Sender);
+
+ protected:
+  void showEvent(QShowEvent* e) override;
+};
+
+extern TForm1* Form1;
