@@ -42,6 +42,8 @@ class Janela : public QObject {
     const QModelIndex i = lista->model()->index(form->ComboBox1->findText(uf), 0);
     lista->scrollTo(i);
     QTest::mouseClick(lista->viewport(), Qt::LeftButton, {}, lista->visualRect(i).center());
+    form->activateWindow();  // the offscreen platform leaves that to us
+    QVERIFY(QTest::qWaitForWindowActive(form));
   }
   QString exibido() const { return form->MaskEdit1->QLineEdit::text(); }
 
@@ -124,6 +126,23 @@ class Janela : public QObject {
     checar();
     QCOMPARE(caixas.vistas.size(), size_t{1});
     QCOMPARE(caixas.vistas[0].titulo, QStringLiteral("Erro"));
+  }
+
+  // Escape brings back what the field held when it last got the focus.
+  void escapeVoltaAoTextoDaUltimaVisita() {
+    escolher(QStringLiteral("SE"));
+    clicar(form->MaskEdit1);
+    QTest::keyClick(form->MaskEdit1, Qt::Key_Home);
+    QTest::keyClicks(form->MaskEdit1, "123456789");
+    QTest::keyClick(form->MaskEdit1, Qt::Key_Tab);  // complete: may leave
+    QCOMPARE(form->focusWidget(), form->Button1);
+    clicar(form->MaskEdit1);
+    QTest::keyClick(form->MaskEdit1, Qt::Key_End);
+    QTest::keyClick(form->MaskEdit1, Qt::Key_Backspace);
+    QVERIFY(form->MaskEdit1->Incompleta());
+    QTest::keyClick(form->MaskEdit1, Qt::Key_Escape);
+    QCOMPARE(form->MaskEdit1->Text(), QStringLiteral("12345678-9"));
+    QVERIFY(!form->MaskEdit1->Modified());
   }
 
   void mascaraDoAcre() {
