@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <random>
 #include <string>
 #include <string_view>
 
@@ -38,6 +39,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* dados, std::size_t n) 
   // Every rule on the raw text, not only on digit strings.
   for (std::string_view e : ckie::Estados) ckie::Validar_Estado(numero, e);
   ckie::Validar_RO_14(numero);
+
+  // Generated numbers pass their rule; formatting fills the layout or nothing.
+  std::mt19937_64 g(n * 2654435761u + escolha);
+  char d[16], f[24];
+  const std::size_t gerado = ckie::Gerar(uf, ckie::Aleatorio::De(g), d);
+  if (gerado && !ckie::Validar_Estado({d, gerado}, uf)) std::abort();
+  const std::size_t formatado = ckie::Formatar(numero, uf, f);
+  if (formatado && (formatado > 18 || ckie::Somente_Digitos({f, formatado}) != digitos)) std::abort();
+  if ((ckie::Detectar(numero) != 0) != [&] {
+        for (std::string_view e : ckie::Estados)
+          if (ckie::Validar(numero, e) == ckie::Veredito::valida) return true;
+        return false;
+      }())
+    std::abort();
 
   std::u16string DIE(numero.begin(), numero.end());
   const std::u16string mascara = ckie::Mascara_Inscricao(std::u16string(uf.begin(), uf.end()), DIE);

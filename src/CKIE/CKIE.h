@@ -111,6 +111,32 @@ Analise Analisar(std::string_view inscricao, std::string_view uf);
 std::size_t Explicar(const Analise& a, char* saida, std::size_t cap);
 std::string Explicar(const Analise& a);
 
+// ---- Generating, detecting, formatting --------------------------------------
+
+// A random source: uniform 64-bit values (std::mt19937_64 and its kin).
+struct Aleatorio {
+  std::uint64_t (*proximo)(void* estado);
+  void* estado;
+  template <class G>
+  static Aleatorio De(G& g) {
+    return {[](void* e) { return static_cast<std::uint64_t>((*static_cast<G*>(e))()); }, &g};
+  }
+};
+
+// Writes to `saida` (room for 14 characters) the digits of a random number
+// that the rule of `uf` (upper-cased) accepts, as many as its layout has
+// positions; drawn from every prefix, range and form the rule allows. Gives
+// the count, 0 for a code that is not one of the 27.
+std::size_t Gerar(std::string_view uf, Aleatorio aleatorio, char* saida);
+
+// The states whose rules accept the digits of `numero`: bit i for Estados[i].
+std::uint32_t Detectar(std::string_view numero);
+
+// The digits of `numero` placed into the layout of `uf` (upper-cased), its
+// separators as they stand, into `saida` (room for 20 characters). Gives the
+// length, 0 when the code is unknown or the digits do not fill the layout.
+std::size_t Formatar(std::string_view numero, std::string_view uf, char* saida);
+
 // ---- The rules, one per state (RO has two forms) ---------------------------
 // Each takes a digit string and answers exactly as the state's rule.
 

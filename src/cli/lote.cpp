@@ -102,10 +102,21 @@ struct Sufixo {
   char texto[16];
   std::size_t n;
 };
-constexpr Sufixo sufixos[2][3] = {
-    {{"\tvalida\n", 8}, {"\tinvalida\n", 10}, {"\terro\n", 6}},
-    {{"\tvalida\t", 8}, {"\tinvalida\t", 10}, {"\terro\t", 6}},  // a reason follows
+constexpr Sufixo sufixos[2][4] = {
+    {{"\tvalida\n", 8}, {"\tinvalida\n", 10}, {"\terro\n", 6}, {"\tisento\n", 8}},
+    {{"\tvalida\t", 8}, {"\tinvalida\t", 10}, {"\terro\t", 6}, {"\tisento\t", 8}},  // a reason follows
 };
+constexpr int isento = 3;  // the verdict beside the engine's three
+
+// The word written on invoices by those exempt from registration.
+bool e_isento(std::string_view numero) {
+  numero = Aparar(numero);
+  constexpr std::string_view palavra = "ISENTO";
+  if (numero.size() != palavra.size()) return false;
+  for (std::size_t i = 0; i < palavra.size(); ++i)
+    if ((numero[i] & ~0x20) != palavra[i]) return false;
+  return true;
+}
 constexpr std::size_t palavra_inteira = 32;  // lines this short are copied as one word
 
 }  // namespace
@@ -143,26 +154,29 @@ void Leitor::linha(std::string_view l, bool verificada, std::size_t legiveis) {
   if (l.size() > maximo_campo && (caracteres(uf) > maximo_campo || caracteres(numero) > maximo_campo))
     return erro("campo com mais de 1000 caracteres");
 
-  Veredito v;
+  int v;
   char motivo[256];
   std::size_t n_motivo = 0;
-  if (explica_) {
+  if (e_isento(numero)) {
+    v = isento;
+  } else if (explica_) {
     const Analise a = Analisar(numero, uf);
-    v = a.veredito;
+    v = static_cast<int>(a.veredito);
     n_motivo = Explicar(a, motivo, sizeof motivo);
   } else {
-    v = Validar(numero, uf);
+    v = static_cast<int>(Validar(numero, uf));
   }
-  contagem_.valida += v == Veredito::valida;
-  contagem_.invalida += v == Veredito::invalida;
-  contagem_.erro += v == Veredito::erro;
+  contagem_.valida += v == static_cast<int>(Veredito::valida);
+  contagem_.invalida += v == static_cast<int>(Veredito::invalida);
+  contagem_.erro += v == static_cast<int>(Veredito::erro);
+  contagem_.isento += v == isento;
 
   // The line as read, its separator made a tab, then the verdict.
   char* o = saida_.reservar(std::max(l.size(), palavra_inteira) + sizeof(Sufixo::texto) + n_motivo + 1);
   std::memcpy(o, l.data(), legiveis >= palavra_inteira && l.size() <= palavra_inteira ? palavra_inteira : l.size());
   o[sep] = '\t';
   char* q = o + l.size();
-  const Sufixo& sufixo = sufixos[explica_][static_cast<int>(v)];
+  const Sufixo& sufixo = sufixos[explica_][v];
   std::memcpy(q, sufixo.texto, sizeof sufixo.texto);
   q += sufixo.n;
   if (explica_) {

@@ -68,8 +68,8 @@ class Saida_Texto final : public Saida {
 };
 
 struct Contagem {
-  std::uint64_t valida = 0, invalida = 0, erro = 0;
-  std::uint64_t linhas() const { return valida + invalida + erro; }
+  std::uint64_t valida = 0, invalida = 0, erro = 0, isento = 0;
+  std::uint64_t linhas() const { return valida + invalida + erro + isento; }
 };
 
 // The longest a field may be, in characters.

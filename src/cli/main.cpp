@@ -1,11 +1,13 @@
 // validar-ie: checks state registration numbers from the command line, one
-// at a time or by the million.
+// at a time or by the million; also makes, recognises and formats them.
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <charconv>
 #include <cstdio>
 #include <cstring>
+#include <random>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,22 +22,27 @@ constexpr std::string_view ajuda = R"(Uso:
   validar-ie [--explica] ARQUIVO     confere as linhas "UF<TAB>NUMERO" do arquivo
   validar-ie [--explica] -           o mesmo, lendo da entrada padrão
   validar-ie --mascara UF            mostra a máscara de entrada do estado
+  validar-ie --gera UF [N]           gera N números válidos do estado (1 sem N)
+  validar-ie --detecta NUMERO        lista os estados que aceitam o número
+  validar-ie --formata UF NUMERO     escreve o número no formato do estado
 
 O NUMERO pode vir com os separadores da máscara (pontos, traços, barras).
 Nas linhas do lote, sem tabulação, o separador é o primeiro ";" ou ",".
 Cada linha de entrada dá uma linha de saída: UF, NUMERO e o veredito
-(valida, invalida ou erro), separados por tabulação; as contagens vão
-para a saída de erros.
+(valida, invalida, erro, ou isento para o NUMERO "ISENTO"), separados por
+tabulação; as contagens vão para a saída de erros.
 
 Opções:
   --explica, --explain   diz por que o número não foi validado
-  --mascara UF           mostra a máscara de entrada do estado
+  --so-digitos           com --gera, escreve só os dígitos
+  --semente S            com --gera, a semente (a mesma dá os mesmos números)
   -h, --help             mostra esta ajuda
   --version              mostra a versão
 
-Situação de saída: 0 válida (no lote, todas válidas); 1 não validada
-(no lote, alguma não validada); 2 uso ou leitura incorretos; 3 o número
-não tem nenhum dígito.
+Situação de saída: 0 válida (no lote, todas válidas ou isentas; em
+--detecta, algum estado aceita); 1 não validada (no lote, alguma não;
+em --formata, o número não cabe no formato); 2 uso ou leitura incorretos;
+3 o número não tem nenhum dígito.
 )";
 
 int uso(std::string_view mensagem) {
@@ -45,18 +52,31 @@ int uso(std::string_view mensagem) {
 }
 
 void escrever(std::string_view s) { std::fwrite(s.data(), 1, s.size(), stdout); }
+void linha(std::string_view s) {
+  escrever(s);
+  escrever("\n");
+}
 
-int conferir_um(std::string_view uf, std::string_view numero, bool explica) {
-  const ckie::Analise a = ckie::Analisar(numero, uf);
+bool conhecido(std::string_view uf) {
+  std::string u(uf);
+  for (char& c : u) c = c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+  return ckie::Indice_Estado(u) >= 0;
+}
+
+template <class N>
+bool numero(std::string_view s, N& n) {
+  const auto [fim, erro] = std::from_chars(s.data(), s.data() + s.size(), n);
+  return erro == std::errc() && fim == s.data() + s.size();
+}
+
+int conferir_um(std::string_view uf, std::string_view inscricao, bool explica) {
+  const ckie::Analise a = ckie::Analisar(inscricao, uf);
   switch (a.veredito) {
-    case ckie::Veredito::valida: escrever("A IE fornecida foi validada.\n"); break;
-    case ckie::Veredito::invalida: escrever("A IE fornecida não foi validada.\n"); break;
-    case ckie::Veredito::erro: escrever("Um erro foi encontrado no processo de validação.\n"); break;
+    case ckie::Veredito::valida: linha("A IE fornecida foi validada."); break;
+    case ckie::Veredito::invalida: linha("A IE fornecida não foi validada."); break;
+    case ckie::Veredito::erro: linha("Um erro foi encontrado no processo de validação."); break;
   }
-  if (explica && a.veredito != ckie::Veredito::valida) {
-    escrever(ckie::Explicar(a));
-    escrever("\n");
-  }
+  if (explica && a.veredito != ckie::Veredito::valida) linha(ckie::Explicar(a));
   return a.veredito == ckie::Veredito::valida ? 0 : a.veredito == ckie::Veredito::invalida ? 1 : 3;
 }
 
@@ -87,19 +107,59 @@ int conferir_lote(const std::string& caminho, bool explica) {
     return 2;
   }
   const ckie::lote::Contagem& c = leitor.contagem();
-  std::fprintf(stderr, "validar-ie: %llu linhas: %llu valida, %llu invalida, %llu erro\n",
+  std::fprintf(stderr, "validar-ie: %llu linhas: %llu valida, %llu invalida, %llu erro, %llu isento\n",
                static_cast<unsigned long long>(c.linhas()), static_cast<unsigned long long>(c.valida),
-               static_cast<unsigned long long>(c.invalida), static_cast<unsigned long long>(c.erro));
-  return c.linhas() == c.valida ? 0 : 1;
+               static_cast<unsigned long long>(c.invalida), static_cast<unsigned long long>(c.erro),
+               static_cast<unsigned long long>(c.isento));
+  return c.linhas() == c.valida + c.isento ? 0 : 1;
+}
+
+int gerar(std::string_view uf, std::uint64_t quantos, bool so_digitos, std::uint64_t semente) {
+  if (!conhecido(uf)) return uso("estado desconhecido: " + std::string(uf));
+  std::mt19937_64 aleatorio(semente);
+  char d[16], f[24];
+  for (std::uint64_t i = 0; i < quantos; ++i) {
+    const std::size_t n = ckie::Gerar(uf, ckie::Aleatorio::De(aleatorio), d);
+    linha(so_digitos ? std::string_view(d, n) : std::string_view(f, ckie::Formatar({d, n}, uf, f)));
+  }
+  return 0;
+}
+
+int detectar(std::string_view inscricao) {
+  const std::uint32_t estados = ckie::Detectar(inscricao);
+  for (std::size_t i = 0; i < ckie::Estados.size(); ++i)
+    if (estados >> i & 1) linha(ckie::Estados[i]);
+  return estados ? 0 : 1;
+}
+
+int formatar(std::string_view uf, std::string_view inscricao) {
+  if (!conhecido(uf)) return uso("estado desconhecido: " + std::string(uf));
+  char f[24];
+  const std::size_t n = ckie::Formatar(inscricao, uf, f);
+  if (n == 0) {
+    std::string u(uf);
+    for (char& c : u) c = c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+    std::fprintf(stderr, "validar-ie: o formato de %s tem %zu dígitos; o número tem %zu\n", u.c_str(),
+                 ckie::Layout_De(u)->zeros.size(), ckie::Somente_Digitos(inscricao).size());
+    return 1;
+  }
+  linha({f, n});
+  return 0;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  bool explica = false;
-  const char* mascara = nullptr;
+  enum class Modo { conferir, mascara, gera, detecta, formata } modo = Modo::conferir;
+  bool explica = false, so_digitos = false;
+  std::uint64_t semente = std::random_device{}();
   std::vector<std::string_view> posicionais;
   bool opcoes = true;
+  auto definir = [&](Modo m) {
+    if (modo != Modo::conferir && modo != m) return false;
+    modo = m;
+    return true;
+  };
   for (int i = 1; i < argc; ++i) {
     const std::string_view a = argv[i];
     if (!opcoes || a == "-" || a.empty() || a[0] != '-') {
@@ -108,32 +168,53 @@ int main(int argc, char** argv) {
       opcoes = false;
     } else if (a == "--explica" || a == "--explain") {
       explica = true;
-    } else if (a == "--mascara") {
-      if (++i == argc) return uso("--mascara precisa de uma UF");
-      mascara = argv[i];
+    } else if (a == "--so-digitos") {
+      so_digitos = true;
+    } else if (a == "--semente") {
+      if (++i == argc || !numero(argv[i], semente)) return uso("--semente precisa de um número");
+    } else if (a == "--mascara" || a == "--gera" || a == "--detecta" || a == "--formata") {
+      const Modo m = a == "--mascara" ? Modo::mascara : a == "--gera" ? Modo::gera
+                   : a == "--detecta" ? Modo::detecta : Modo::formata;
+      if (!definir(m)) return uso("use só uma de --mascara, --gera, --detecta e --formata");
     } else if (a == "-h" || a == "--help") {
       escrever(ajuda);
       return 0;
     } else if (a == "--version") {
-      escrever("validar-ie 1.0.0\n");
+      linha("validar-ie 1.0.0");
       return 0;
     } else {
       return uso("opção desconhecida: " + std::string(a));
     }
   }
 
-  if (mascara) {
-    if (!posicionais.empty()) return uso("--mascara não leva outros argumentos");
-    const std::string_view m = ckie::Mascara(mascara);
-    if (m.empty()) {
-      std::fprintf(stderr, "validar-ie: estado desconhecido: %s\n", mascara);
-      return 1;
+  const std::size_t n = posicionais.size();
+  switch (modo) {
+    case Modo::mascara: {
+      if (n != 1) return uso("--mascara leva uma UF");
+      const std::string_view m = ckie::Mascara(posicionais[0]);
+      if (m.empty()) {
+        std::fprintf(stderr, "validar-ie: estado desconhecido: %s\n", std::string(posicionais[0]).c_str());
+        return 1;
+      }
+      linha(m);
+      return 0;
     }
-    escrever(m);
-    escrever("\n");
-    return 0;
+    case Modo::gera: {
+      std::uint64_t quantos = 1;
+      if (n < 1 || n > 2) return uso("--gera leva uma UF e, se quiser, quantos números");
+      if (n == 2 && !numero(posicionais[1], quantos)) return uso("quantos números? " + std::string(posicionais[1]));
+      return gerar(posicionais[0], quantos, so_digitos, semente);
+    }
+    case Modo::detecta:
+      if (n != 1) return uso("--detecta leva um NUMERO");
+      return detectar(posicionais[0]);
+    case Modo::formata:
+      if (n != 2) return uso("--formata leva uma UF e um NUMERO");
+      return formatar(posicionais[0], posicionais[1]);
+    case Modo::conferir:
+      break;
   }
-  switch (posicionais.size()) {
+  switch (n) {
     case 1: return conferir_lote(std::string(posicionais[0]), explica);
     case 2: return conferir_um(posicionais[0], posicionais[1], explica);
     case 0: return uso("faltam argumentos");

@@ -81,6 +81,20 @@ TEST(Lote, LinhasIlegiveis) {
   EXPECT_TRUE(r.saida == largos + "\t" + largos + "\terro\tnenhum dígito na inscrição\n") << r.saida.substr(8000);
 }
 
+TEST(Lote, IsentoEntreOutrasLinhas) {
+  const Resultado r = ler("SP\tISENTO\nSP\t790443516292\n\nPE;Isento\nPE\tISENTO 1\n", true);
+  EXPECT_EQ(r.saida,
+            "SP\tISENTO\tisento\t\n"
+            "SP\t790443516292\tvalida\t\n"
+            "\t\terro\tlinha vazia\n"
+            "PE\tIsento\tisento\t\n"
+            "PE\tISENTO 1\tinvalida\tesperados 14 dígitos, recebido 1\n");
+  EXPECT_EQ(r.contagem.isento, 2u);
+  EXPECT_EQ(r.contagem.valida, 1u);
+  EXPECT_EQ(r.contagem.erro, 1u);
+  EXPECT_EQ(r.contagem.invalida, 1u);
+}
+
 TEST(Lote, FimDeArquivo) {
   EXPECT_EQ(ler("").saida, "");
   EXPECT_EQ(ler("SP\t790443516292").saida, "SP\t790443516292\tvalida\n");  // no line end

@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <algorithm>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -112,7 +114,7 @@ TEST(ValidarIe, Lote) {
   const Execucao e = rodar({"-"}, "SP\t790443516292\nAC\t0722971028236\n");
   EXPECT_EQ(e.status, 0);
   EXPECT_EQ(e.saida, "SP\t790443516292\tvalida\nAC\t0722971028236\tvalida\n");
-  EXPECT_EQ(e.erros, "validar-ie: 2 linhas: 2 valida, 0 invalida, 0 erro\n");
+  EXPECT_EQ(e.erros, "validar-ie: 2 linhas: 2 valida, 0 invalida, 0 erro, 0 isento\n");
 
   const Execucao misto = rodar({"--explica", "-"}, "SP\t790443516293\n\nPE\t\n");
   EXPECT_EQ(misto.status, 1);
@@ -120,7 +122,7 @@ TEST(ValidarIe, Lote) {
             "SP\t790443516293\tinvalida\tdígito verificador 12: esperado 2, encontrado 3\n"
             "\t\terro\tlinha vazia\n"
             "PE\t\terro\tnenhum dígito na inscrição\n");
-  EXPECT_EQ(misto.erros, "validar-ie: 3 linhas: 0 valida, 1 invalida, 2 erro\n");
+  EXPECT_EQ(misto.erros, "validar-ie: 3 linhas: 0 valida, 1 invalida, 2 erro, 0 isento\n");
 
   const Execucao vazio = rodar({"-"}, "");
   EXPECT_EQ(vazio.status, 0);
@@ -138,6 +140,51 @@ TEST(ValidarIe, LoteDeArquivo) {
   EXPECT_EQ(falta.status, 2);
   EXPECT_NE(falta.erros.find("arquivo não encontrado"), std::string::npos);
   EXPECT_EQ(rodar({testing::TempDir()}).status, 2);  // a folder cannot be read
+}
+
+TEST(ValidarIe, Isento) {
+  const Execucao e = rodar({"-"}, "SP\tISENTO\nPE\t isento \r\nSP\t790443516292\nRJ\tISENTOS\n");
+  EXPECT_EQ(e.saida, "SP\tISENTO\tisento\nPE\t isento \tisento\nSP\t790443516292\tvalida\nRJ\tISENTOS\terro\n");
+  EXPECT_EQ(e.erros, "validar-ie: 4 linhas: 1 valida, 0 invalida, 1 erro, 2 isento\n");
+  EXPECT_EQ(e.status, 1);
+  EXPECT_EQ(rodar({"-"}, "SP\tISENTO\nSP\t790443516292\n").status, 0);  // exempt lines fail nothing
+  EXPECT_EQ(rodar({"SP", "ISENTO"}).status, 3);  // a single check keeps the error case
+}
+
+TEST(ValidarIe, Gera) {
+  const Execucao e = rodar({"--gera", "SP", "20", "--semente", "5"});
+  EXPECT_EQ(e.status, 0);
+  EXPECT_EQ(std::count(e.saida.begin(), e.saida.end(), '\n'), 20);
+  EXPECT_EQ(e.saida, rodar({"--semente", "5", "--gera", "sp", "20"}).saida);
+  std::istringstream linhas(e.saida);
+  for (std::string l; std::getline(linhas, l);) {
+    EXPECT_EQ(l.size(), 15u) << l;  // 000.000.000.000
+    EXPECT_EQ(rodar({"SP", l}).status, 0) << l;
+  }
+  const Execucao digitos = rodar({"--gera", "RO", "3", "--so-digitos", "--semente", "1"});
+  EXPECT_EQ(digitos.saida.size(), 3 * 10u);
+  EXPECT_EQ(digitos.saida.find_first_not_of("0123456789\n"), std::string::npos);
+  EXPECT_EQ(rodar({"--gera", "XX"}).status, 2);
+  EXPECT_EQ(rodar({"--gera", "SP", "muitos"}).status, 2);
+  EXPECT_EQ(rodar({"--gera", "SP", "--semente"}).status, 2);
+}
+
+TEST(ValidarIe, DetectaEFormata) {
+  const Execucao d = rodar({"--detecta", "07.229.710/282-36"});
+  EXPECT_EQ(d.status, 0);
+  EXPECT_EQ(d.saida, "AC\nDF\nRO\n");
+  EXPECT_EQ(rodar({"--detecta", "12345"}).status, 1);
+  EXPECT_EQ(rodar({"--detecta", "12345"}).saida, "");
+
+  const Execucao f = rodar({"--formata", "mg", "0623079040081"});
+  EXPECT_EQ(f.status, 0);
+  EXPECT_EQ(f.saida, "062.307.904/0081\n");
+  const Execucao curto = rodar({"--formata", "MG", "062307904008"});
+  EXPECT_EQ(curto.status, 1);
+  EXPECT_EQ(curto.saida, "");
+  EXPECT_EQ(curto.erros, "validar-ie: o formato de MG tem 13 dígitos; o número tem 12\n");
+  EXPECT_EQ(rodar({"--formata", "XX", "1"}).status, 2);
+  EXPECT_EQ(rodar({"--formata", "SP"}).status, 2);
 }
 
 }  // namespace

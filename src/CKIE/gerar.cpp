@@ -1,0 +1,116 @@
+// Numbers made from the rules themselves: random digits, the fixed digits and
+// ranges a form allows, then its check digits computed in the rule's order.
+#include <algorithm>
+#include <cstring>
+
+#include "CKIE.h"
+#include "conferir.h"
+#include "forma.h"
+
+namespace ckie {
+
+namespace {
+
+constexpr char maiuscula(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
+int estado_maiusculo(std::string_view uf) {
+  const char s[2] = {uf.size() == 2 ? maiuscula(uf[0]) : '\0', uf.size() == 2 ? maiuscula(uf[1]) : '\0'};
+  return Indice_Estado(std::string_view(s, uf.size() == 2 ? 2 : 0));
+}
+
+std::uint64_t ate(Aleatorio& a, std::uint64_t n) { return a.proximo(a.estado) % n; }
+
+void escrever(char* d, unsigned de, unsigned ate_pos, std::uint32_t valor) {
+  for (unsigned k = ate_pos; k >= de; --k, valor /= 10) d[k - 1] = static_cast<char>('0' + valor % 10);
+}
+
+// One value of a set, every value as likely.
+std::uint32_t sortear(const Conjunto& c, Aleatorio& a) {
+  std::uint32_t valores[1000];
+  std::size_t n = 0;
+  for (std::uint32_t v = 0; v < 1000; ++v)
+    if (c.contem(v)) valores[n++] = v;
+  return valores[ate(a, n)];
+}
+
+// A number of `n` digits that `forma` should accept, in `d` (the filled
+// string when the form puts zeros in front); false when the draw cannot give
+// one (AM with a zero sum), for the caller to draw again.
+bool tentar(const Forma& forma, std::size_t n, Aleatorio& a, char* d) {
+  const std::size_t cheio = std::max<std::size_t>(n, forma.comprimento.zeros_ate);
+  std::memset(d, '0', Cadeia::guardados + posicoes);
+  for (std::size_t k = cheio - n; k < cheio; ++k) d[k] = static_cast<char>('0' + ate(a, 10));
+
+  // Ranges of the digits ahead of the check digit (AP, GO): each range, and
+  // the values outside them, as likely as one another.
+  const Verificador& primeiro = forma.verificadores[0];
+  if (!primeiro.faixas.empty()) {
+    const std::size_t regiao = ate(a, primeiro.faixas.size() + 1);
+    if (regiao < primeiro.faixas.size()) {
+      const Faixa& f = primeiro.faixas[regiao];
+      escrever(d, 1, primeiro.digito - 1u, static_cast<std::uint32_t>(f.de + ate(a, f.ate - f.de + 1)));
+    } else {
+      const std::uint32_t N = quadro::valor(d, 1, primeiro.digito - 1u);
+      for (const Faixa& f : primeiro.faixas)
+        if (N >= f.de && N <= f.ate) return false;
+    }
+  }
+  if (const Condicao& t = forma.condicao; t.de != 0) {
+    if (primeiro.faixas.empty() || !t.valores.contem(quadro::valor(d, t.de, t.ate)))
+      escrever(d, t.de, t.ate, sortear(t.valores, a));
+  }
+  for (const Verificador& v : forma.verificadores) {
+    if (v.digito == 0) break;
+    const int e = quadro::esperado(forma, v, d, std::string_view(d, cheio));
+    if (e < 0 || e > 9) return false;
+    d[v.digito - 1] = static_cast<char>('0' + e);
+  }
+  return true;
+}
+
+}  // namespace
+
+std::size_t Gerar(std::string_view uf, Aleatorio aleatorio, char* saida) {
+  const int i = estado_maiusculo(uf);
+  if (i < 0) return 0;
+  const std::size_t n = Layout_De(Estados[static_cast<std::size_t>(i)])->zeros.size();
+  const Regras_Estado& regras = Regras_De(i);
+  char d[Cadeia::guardados + posicoes];
+  for (;;) {
+    const Forma& forma = *regras.regras[ate(aleatorio, regras.n)]->forma;  // RO: either form
+    if (!tentar(forma, n, aleatorio, d)) continue;
+    const std::size_t cheio = std::max<std::size_t>(n, forma.comprimento.zeros_ate);
+    const std::string_view numero(d + cheio - n, n);
+    if (!Validar_Estado(numero, Estados[static_cast<std::size_t>(i)])) continue;  // a range met by chance
+    std::memcpy(saida, numero.data(), n);
+    return n;
+  }
+}
+
+std::uint32_t Detectar(std::string_view numero) {
+  std::uint32_t estados = 0;
+  for (std::size_t i = 0; i < Estados.size(); ++i)
+    if (Validar(numero, Estados[i]) == Veredito::valida) estados |= std::uint32_t{1} << i;
+  return estados;
+}
+
+std::size_t Formatar(std::string_view numero, std::string_view uf, char* saida) {
+  const int i = estado_maiusculo(uf);
+  if (i < 0) return 0;
+  const Layout& l = *Layout_De(Estados[static_cast<std::size_t>(i)]);
+  if (static_cast<std::size_t>(std::count_if(numero.begin(), numero.end(), [](char c) { return c >= '0' && c <= '9'; })) !=
+      l.zeros.size())
+    return 0;
+  auto c = numero.begin();
+  for (std::size_t j = 0; j < l.desenho.size(); ++j) {
+    if (l.desenho[j] != '*') {
+      saida[j] = l.desenho[j];
+      continue;
+    }
+    while (*c < '0' || *c > '9') ++c;
+    saida[j] = *c++;
+  }
+  return l.desenho.size();
+}
+
+}  // namespace ckie

@@ -1,0 +1,139 @@
+// Generated numbers pass their rule and cover what it allows; detection and
+// formatting.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <random>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "CKIE.h"
+
+namespace {
+
+std::vector<std::string> gerar(std::string_view uf, std::size_t quantos, std::uint64_t semente) {
+  std::mt19937_64 aleatorio(semente);
+  std::vector<std::string> r;
+  char d[16];
+  for (std::size_t i = 0; i < quantos; ++i) r.emplace_back(d, ckie::Gerar(uf, ckie::Aleatorio::De(aleatorio), d));
+  return r;
+}
+
+TEST(Gerar, CadaEstadoPassaNaPropriaRegraEComOTamanhoDoLayout) {
+  for (std::string_view uf : ckie::Estados) {
+    const std::size_t posicoes = ckie::Layout_De(uf)->zeros.size();
+    for (const std::string& n : gerar(uf, 2000, 7)) {
+      ASSERT_EQ(n.size(), posicoes) << uf;
+      ASSERT_TRUE(ckie::Validar_Estado(n, uf)) << uf << ' ' << n;
+      char f[24];
+      const std::string_view formatado(f, ckie::Formatar(n, uf, f));
+      ASSERT_EQ(formatado.size(), ckie::Mascara(uf).size());
+      for (std::size_t i = 0; i < formatado.size(); ++i)  // digits where the mask has "0"
+        ASSERT_EQ(ckie::Mascara(uf)[i] == '0', formatado[i] >= '0' && formatado[i] <= '9') << formatado;
+    }
+  }
+}
+
+TEST(Gerar, MesmaSementeMesmosNumeros) {
+  EXPECT_EQ(gerar("SP", 50, 42), gerar("SP", 50, 42));
+  EXPECT_NE(gerar("SP", 50, 42), gerar("SP", 50, 43));
+  EXPECT_EQ(gerar("sp", 5, 1), gerar("SP", 5, 1));  // the code as a check reads it
+  char d[16];
+  std::mt19937_64 aleatorio(1);
+  EXPECT_EQ(ckie::Gerar("XX", ckie::Aleatorio::De(aleatorio), d), 0u);
+}
+
+// Over a modest sample, every prefix, range, middle pair, modulus and form
+// that a rule allows turns up.
+TEST(Gerar, CobreTudoOQueARegraPermite) {
+  auto valores = [](std::string_view uf, std::size_t de, std::size_t n) {
+    std::set<std::string> vistos;
+    for (const std::string& s : gerar(uf, 400, 11)) vistos.insert(s.substr(de, n));
+    return vistos;
+  };
+  EXPECT_EQ(valores("GO", 0, 2), (std::set<std::string>{"10", "11", "15"}));
+  EXPECT_EQ(valores("TO", 2, 2), (std::set<std::string>{"01", "02", "03", "99"}));
+  EXPECT_EQ(valores("AL", 0, 2), (std::set<std::string>{"24"}));
+  EXPECT_EQ(valores("MS", 0, 2), (std::set<std::string>{"28"}));
+  EXPECT_EQ(valores("PA", 0, 2), (std::set<std::string>{"15"}));
+  EXPECT_EQ(valores("RR", 0, 2), (std::set<std::string>{"24"}));
+
+  // RS: digits 1 to 3 from 001 to 467, from both ends of the bound.
+  const std::set<std::string> rs = valores("RS", 0, 3);
+  EXPECT_GT(rs.size(), 200u);
+  EXPECT_LE(*rs.begin(), "050");
+  EXPECT_GE(*rs.rbegin(), "420");
+  EXPECT_LE(*rs.rbegin(), "467");
+  EXPECT_FALSE(rs.count("000"));
+
+  // AP: below, inside and above its two ranges of N.
+  std::map<int, int> ap;
+  for (const std::string& s : gerar("AP", 400, 13)) {
+    const long N = std::stol(s.substr(0, 8));
+    ap[N < 3000001 ? 0 : N <= 3017000 ? 1 : N <= 3019022 ? 2 : 3]++;
+  }
+  EXPECT_GT(ap[1], 50);
+  EXPECT_GT(ap[2], 50);
+  EXPECT_GT(ap[0] + ap[3], 50);
+
+  // BA: both moduli, chosen by digit 1.
+  std::set<bool> onze;
+  for (const std::string& s : gerar("BA", 100, 17)) onze.insert(s[0] == '6' || s[0] == '7' || s[0] == '9');
+  EXPECT_EQ(onze.size(), 2u);
+
+  // RO: numbers only the nine-digit form takes, and only the fourteen-digit one.
+  int so_nove = 0, so_catorze = 0;
+  for (const std::string& s : gerar("RO", 200, 19)) {
+    so_nove += ckie::Validar_RO(s) && !ckie::Validar_RO_14(s);
+    so_catorze += !ckie::Validar_RO(s) && ckie::Validar_RO_14(s);
+  }
+  EXPECT_GT(so_nove, 20);
+  EXPECT_GT(so_catorze, 20);
+}
+
+std::vector<std::string> detectados(std::string_view numero) {
+  std::vector<std::string> r;
+  const std::uint32_t e = ckie::Detectar(numero);
+  for (std::size_t i = 0; i < ckie::Estados.size(); ++i)
+    if (e >> i & 1) r.emplace_back(ckie::Estados[i]);
+  return r;
+}
+
+TEST(Detectar, EstadosQueAceitam) {
+  using V = std::vector<std::string>;
+  // The nine-digit frame is shared.
+  EXPECT_EQ(detectados("123456789"), (V{"AP", "AM", "CE", "ES", "MA", "MT", "PB", "PI", "RN", "RO", "SC", "SE"}));
+  // AL's prefix; AM's sum of 56 and RO's fourteen-digit form take it too.
+  EXPECT_EQ(detectados("240000030"), (V{"AL", "AP", "AM", "CE", "ES", "MA", "MT", "PB", "PI", "RN", "RO", "SC", "SE"}));
+  EXPECT_EQ(detectados("790.443.516.292"), (V{"SP"}));
+  EXPECT_EQ(detectados("0722971028236"), (V{"AC", "DF", "RO"}));  // RO: S = 236, r = 5, 6
+  // Past RS's bound, but MT's and RO's sums both give 6.
+  EXPECT_EQ(detectados("4681234566"), (V{"MT", "RO"}));
+  EXPECT_EQ(detectados("4681234567"), V{});
+  EXPECT_EQ(detectados("12345"), V{});
+  EXPECT_EQ(detectados("sem dígitos"), V{});
+}
+
+TEST(Formatar, NoLayoutDoEstado) {
+  struct {
+    const char* uf;
+    const char* numero;
+    const char* formatado;  // empty: does not fit
+  } casos[] = {
+      {"AC", "0722971028236", "07.229.710/282-36"},
+      {"MG", "0623079040081", "062.307.904/0081"},
+      {"PE", "18100100000049", "18.1.001.0000004-9"},
+      {"rs", "0011234563", "001/1234563"},
+      {"SP", "790.443.516-292", "790.443.516.292"},  // other separators are dropped
+      {"SP", "79044351629", ""},                     // eleven digits
+      {"SP", "7904435162921", ""},                   // thirteen
+      {"XX", "123", ""},
+  };
+  for (const auto& c : casos) {
+    char f[24];
+    EXPECT_EQ(std::string(f, ckie::Formatar(c.numero, c.uf, f)), c.formatado) << c.uf << ' ' << c.numero;
+  }
+}
+
+}  // namespace
