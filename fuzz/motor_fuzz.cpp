@@ -42,9 +42,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* dados, std::size_t n) 
 
   // Generated numbers pass their rule; formatting fills the layout or nothing.
   std::mt19937_64 g(n * 2654435761u + escolha);
-  char d[16], f[24];
-  const std::size_t gerado = ckie::Gerar(uf, ckie::Aleatorio::De(g), d);
-  if (gerado && !ckie::Validar_Estado({d, gerado}, uf)) std::abort();
+  char f[24];
+  for (ckie::Regras r : {ckie::Regras::classicas, ckie::Regras::vigentes}) {
+    const ckie::Gerado gerado = ckie::Gerar(uf, ckie::Aleatorio::De(g), r);
+    if (gerado.n_digitos && ckie::Validar(gerado.formatado(), uf, r) != ckie::Veredito::valida) std::abort();
+    if (ckie::Validar(numero, uf, r) != ckie::Analisar(numero, uf, r).veredito) std::abort();
+  }
   const std::size_t formatado = ckie::Formatar(numero, uf, f);
   if (formatado && (formatado > 18 || ckie::Somente_Digitos({f, formatado}) != digitos)) std::abort();
   if ((ckie::Detectar(numero) != 0) != [&] {

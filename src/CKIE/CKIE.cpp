@@ -6,7 +6,6 @@
 #include <cstring>
 
 #include "forma.h"
-#include "regras.h"
 
 namespace ckie {
 
@@ -114,37 +113,21 @@ constexpr auto indices = [] {
   return t;
 }();
 
+int indice(unsigned i, unsigned j) { return i < 26 && j < 26 ? indices[i * 26 + j] : -1; }
+
+// A capital's place in the alphabet (26 or more for anything else); with
+// `qualquer`, a small letter's too: setting bit 5 turns capitals into small
+// letters and moves no other character into a to z.
 constexpr unsigned letra(char c) { return static_cast<unsigned char>(c) - unsigned{'A'}; }
-
-int indice(char a, char b) {
-  const unsigned i = letra(a), j = letra(b);
-  return i < 26 && j < 26 ? indices[i * 26 + j] : -1;
-}
-
-constexpr char maiuscula(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+constexpr unsigned letra_qualquer(char c) { return (static_cast<unsigned char>(c) | 0x20u) - unsigned{'a'}; }
 
 int indice_maiusculo(std::string_view uf) {
-  return uf.size() == 2 ? indice(maiuscula(uf[0]), maiuscula(uf[1])) : -1;
+  return uf.size() == 2 ? indice(letra_qualquer(uf[0]), letra_qualquer(uf[1])) : -1;
 }
-
-// The rules of each state, in the order of Estados: one each, two for RO.
-// Built at start-up from the rules, which are constants of their own files.
-const std::array<Regras_Estado, 27> por_estado = [] {
-  using namespace regras;
-  const Regra* um[] = {&AC, &AL, &AP, &AM, &BA, &CE, &DF, &ES, &GO, &MA, &MT, &MS, &MG, &PA,
-                       &PB, &PR, &PE, &PI, &RJ, &RN, &RS, &RO, &RR, &SC, &SP, &SE, &TO};
-  std::array<Regras_Estado, 27> t{};
-  for (std::size_t i = 0; i < t.size(); ++i) t[i] = {{um[i], nullptr}, 1, um[i]->aceita};
-  // RO: the nine-digit form, then the fourteen-digit form.
-  t[21] = {{&RO, &RO_14}, 2, [](const Cadeia& c) { return RO.aceita(c) || RO_14.aceita(c); }};
-  return t;
-}();
 
 }  // namespace
 
-const Regras_Estado& Regras_De(int estado) { return por_estado[static_cast<std::size_t>(estado)]; }
-
-int Indice_Estado(std::string_view uf) { return uf.size() == 2 ? indice(uf[0], uf[1]) : -1; }
+int Indice_Estado(std::string_view uf) { return uf.size() == 2 ? indice(letra(uf[0]), letra(uf[1])) : -1; }
 
 const Layout* Layout_De(std::string_view uf) {
   const int i = Indice_Estado(uf);
@@ -183,56 +166,63 @@ std::u16string Mascara_Inscricao(std::u16string_view estado, std::u16string& DIE
 
 namespace {
 
-// Calls `f` with the digits of a typed text laid out for the rules: on the
-// stack, unless the text is very long.
+// Calls `f` with the digits of a typed text laid out for the rules, and the
+// letter `letra` (any case) when the text begins with it: on the stack,
+// unless the text is very long.
 template <class F>
-[[gnu::noinline]] auto com_digitos_longos(std::string_view texto, F f) {
+[[gnu::noinline]] auto com_digitos_longos(std::string_view texto, char letra, F f) {
   const std::string d = Somente_Digitos(texto);
-  return f(Cadeia(d));
+  Cadeia c(d);
+  c.letra = letra;
+  return f(c);
 }
 
 template <class F>
-auto com_digitos(std::string_view texto, F f) {
-  if (texto.size() > Cadeia::guardados) return com_digitos_longos(texto, f);
+auto com_digitos(std::string_view texto, char letra, F f) {
+  const std::string_view aparado = letra ? Aparar(texto) : texto;
+  letra = letra && !aparado.empty() && (aparado[0] & ~0x20) == letra ? letra : 0;
+  if (texto.size() > Cadeia::guardados) return com_digitos_longos(texto, letra, f);
   Cadeia c;
   const std::size_t n = Somente_Digitos(texto, c.d);
   std::memset(c.d + n, '0', posicoes);
   c.inteira = {c.d, n};
+  c.letra = letra;
   return f(c);
 }
 
-bool aceita(int estado, const Cadeia& c) { return Regras_De(estado).aceita(c); }
-
 }  // namespace
 
-bool Validar_Estado(std::string_view numero, std::string_view uf) {
+bool Validar_Estado(std::string_view numero, std::string_view uf, Regras regras) {
   const int i = indice_maiusculo(uf);
   if (i < 0) return false;
   numero = Aparar(numero);
-  if (Todos_Digitos(numero)) return aceita(i, Cadeia(numero));
-  for (const Regra* r : Regras_De(i))
-    if (Aceita(*r, numero)) return true;
+  const Regras_Estado& r = Regras_De(i, regras);
+  if (Todos_Digitos(numero)) return r.aceita(Cadeia(numero));
+  for (const Regra* regra : r)
+    if (Aceita(*regra, numero)) return true;
   return false;
 }
 
-Veredito Validar(std::string_view inscricao, std::string_view uf) {
-  return com_digitos(inscricao, [uf](const Cadeia& c) {
+Veredito Validar(std::string_view inscricao, std::string_view uf, Regras regras) {
+  const int i = indice_maiusculo(uf);
+  const Regras_Estado* r = i >= 0 ? &Regras_De(i, regras) : nullptr;
+  return com_digitos(inscricao, r ? r->letra : 0, [r](const Cadeia& c) {
     if (c.size() == 0) return Veredito::erro;
-    const int i = indice_maiusculo(uf);
-    return i >= 0 && aceita(i, c) ? Veredito::valida : Veredito::invalida;
+    return r && r->aceita(c) ? Veredito::valida : Veredito::invalida;
   });
 }
 
-Analise Analisar(std::string_view inscricao, std::string_view uf) {
-  return com_digitos(inscricao, [uf](const Cadeia& c) {
+Analise Analisar(std::string_view inscricao, std::string_view uf, Regras regras) {
+  const int i = indice_maiusculo(uf);
+  const Regras_Estado* r = i >= 0 ? &Regras_De(i, regras) : nullptr;
+  return com_digitos(inscricao, r ? r->letra : 0, [r](const Cadeia& c) {
     Analise a;
     if (c.size() == 0) return a;
     a.veredito = Veredito::invalida;
-    const int i = indice_maiusculo(uf);
-    a.estado_conhecido = i >= 0;
-    if (i < 0) return a;
-    for (const Regra* r : Regras_De(i)) {
-      const Motivo m = r->motivo(c);
+    a.estado_conhecido = r != nullptr;
+    if (!r) return a;
+    for (const Regra* regra : *r) {
+      const Motivo m = regra->motivo(c);
       if (m.teste == Teste::nenhum) {
         a.veredito = Veredito::valida;
         a.formas = 0;
@@ -312,6 +302,7 @@ void motivo(Texto& t, const Motivo& m) {
       t.numero(m.recebidos);
       break;
     case Teste::digitos: t << "há caracteres que não são dígitos"; break;
+    case Teste::letra: t << "esperado " << m.permitidos << " antes dos dígitos"; break;
     case Teste::condicao:
       t << (m.de == m.ate ? "dígito " : "dígitos ");
       t.numero(m.de);

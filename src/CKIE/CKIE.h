@@ -66,14 +66,18 @@ std::u16string Mascara_Inscricao(std::u16string_view estado, std::u16string& DIE
 
 enum class Veredito : std::uint8_t { valida, invalida, erro };
 
+// Which rules: the classic ones (the default everywhere), or those in force
+// today, where states changed their numbers since (see the README).
+enum class Regras : std::uint8_t { classicas, vigentes };
+
 // The dispatcher: the rule of `uf` (upper-cased) on `numero`, blanks at its
 // ends trimmed; for RO the nine-digit form, then the fourteen-digit form.
 // False for a code that is not one of the 27.
-bool Validar_Estado(std::string_view numero, std::string_view uf);
+bool Validar_Estado(std::string_view numero, std::string_view uf, Regras regras = Regras::classicas);
 
 // A number as typed: its digits are kept; with no digit, `erro`; otherwise
-// `Validar_Estado` on them.
-Veredito Validar(std::string_view inscricao, std::string_view uf);
+// `Validar_Estado` on them. In the rules in force, SP also keeps a leading P.
+Veredito Validar(std::string_view inscricao, std::string_view uf, Regras regras = Regras::classicas);
 
 // ---- Why a number fails ----------------------------------------------------
 
@@ -83,6 +87,7 @@ enum class Teste : std::uint8_t {
   comprimento,  // wrong number of digits
   digitos,      // a character that is no digit
   condicao,     // wrong prefix, range or fixed digits
+  letra,        // the letter the form begins with is missing
   verificador,  // a check digit differs from the one computed
 };
 
@@ -92,7 +97,7 @@ struct Motivo {
   std::uint8_t min = 0, max = 0;           // lengths accepted (255: no limit)
   std::int16_t esperado = 0, encontrado = 0;  // the digit, or the value of digits de..ate
   std::size_t recebidos = 0;               // digits received
-  std::string_view permitidos;             // values accepted at de..ate: "10 11 15", "001-467"
+  std::string_view permitidos;             // values accepted at de..ate: "10 11 15", "001-467"; or the letter
   std::string_view forma;                  // which form, where a state has several
 };
 
@@ -104,7 +109,7 @@ struct Analise {
 };
 
 // `Validar`, with the reason of each form that refused the number.
-Analise Analisar(std::string_view inscricao, std::string_view uf);
+Analise Analisar(std::string_view inscricao, std::string_view uf, Regras regras = Regras::classicas);
 
 // The reason in Portuguese, empty for a valid number: writes at most `cap`
 // characters to `saida` (256 always suffice) and gives the count.
@@ -123,14 +128,21 @@ struct Aleatorio {
   }
 };
 
-// Writes to `saida` (room for 14 characters) the digits of a random number
-// that the rule of `uf` (upper-cased) accepts, as many as its layout has
-// positions; drawn from every prefix, range and form the rule allows. Gives
-// the count, 0 for a code that is not one of the 27.
-std::size_t Gerar(std::string_view uf, Aleatorio aleatorio, char* saida);
+// A random number that the rules of `uf` (upper-cased) accept, drawn from
+// every prefix, range and form they allow: as a check reads it (digits, with
+// SP's P) and written in its layout. Of the layout's length in the classic
+// rules (RO: the window's nine digits); in the rules in force, of its form's.
+struct Gerado {
+  std::string_view numero() const { return {digitos, n_digitos}; }
+  std::string_view formatado() const { return {texto, n_texto}; }
+  char digitos[16];
+  char texto[24];
+  std::uint8_t n_digitos = 0, n_texto = 0;  // 0: not one of the 27 codes
+};
+Gerado Gerar(std::string_view uf, Aleatorio aleatorio, Regras regras = Regras::classicas);
 
-// The states whose rules accept the digits of `numero`: bit i for Estados[i].
-std::uint32_t Detectar(std::string_view numero);
+// The states whose rules accept `numero`: bit i for Estados[i].
+std::uint32_t Detectar(std::string_view numero, Regras regras = Regras::classicas);
 
 // The digits of `numero` placed into the layout of `uf` (upper-cased), its
 // separators as they stand, into `saida` (room for 20 characters). Gives the

@@ -1,5 +1,6 @@
-// The frame every rule runs in: length, all digits, fixed digits, then the
-// check digits one after the other; the first test that fails answers.
+// The frame every rule runs in: the letter a form begins with (if any),
+// length, all digits, fixed digits, then the check digits one after the
+// other; the first test that fails answers.
 // (Every test is computed, then read in that order.)
 //
 // Written once, and compiled once per rule: `compilar<F>()` inlines the frame
@@ -97,7 +98,7 @@ inline bool comprimento_aceito(const Comprimento& c, std::size_t n) {
 // gave (the padded buffer makes every read safe).
 struct Avaliacao {
   std::size_t n;
-  bool comprimento, condicao, excecao;
+  bool letra, comprimento, condicao, excecao;
   std::uint32_t valor;  // of the condition's digits
   std::array<int, 2> esperado{}, encontrado{};
 };
@@ -106,6 +107,7 @@ struct Avaliacao {
   const Comprimento& comprimento = forma.comprimento;
   Avaliacao a{};
   a.n = c.size();
+  a.letra = forma.letra == c.letra;
   a.comprimento = comprimento_aceito(comprimento, a.n);
 
   const char* d = c.d;
@@ -137,7 +139,7 @@ struct Avaliacao {
 
 // All tests passed.
 [[gnu::always_inline]] inline bool aceita(const Avaliacao& a) {
-  return a.comprimento && a.condicao &&
+  return a.letra && a.comprimento && a.condicao &&
          (a.excecao || (a.esperado[0] == a.encontrado[0] && a.esperado[1] == a.encontrado[1]));
 }
 
@@ -153,6 +155,11 @@ inline Motivo motivo(const Forma& forma, std::size_t n, Teste teste = Teste::nen
 
 // The first test that failed, in the rule's order.
 inline Motivo motivo(const Forma& forma, const Avaliacao& a) {
+  if (!a.letra) {
+    Motivo m = motivo(forma, a.n, forma.letra ? Teste::letra : Teste::digitos);
+    m.permitidos = std::string_view(&forma.letra, forma.letra ? 1 : 0);
+    return m;
+  }
   if (!a.comprimento) return motivo(forma, a.n, Teste::comprimento);
   if (!a.condicao) {
     Motivo m = motivo(forma, a.n, Teste::condicao);

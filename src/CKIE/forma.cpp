@@ -24,8 +24,14 @@ std::uint64_t soma_ciclica(const Soma& s, std::string_view d) {
 }  // namespace quadro
 
 Motivo Conferir(const Regra& regra, std::string_view s) {
-  if (Todos_Digitos(s)) return regra.motivo(Cadeia(s));
   const Forma& forma = *regra.forma;
+  if (forma.letra && !s.empty() && (s[0] & ~0x20) == forma.letra) {
+    Cadeia c(s.substr(1));
+    c.letra = forma.letra;
+    return Todos_Digitos(c.inteira) ? regra.motivo(c)
+                                    : quadro::motivo(forma, c.size(), Teste::digitos);
+  }
+  if (Todos_Digitos(s)) return regra.motivo(Cadeia(s));
   if (forma.qualquer_texto) {
     const std::string digitos = Somente_Digitos(s);
     return regra.motivo(Cadeia(digitos));

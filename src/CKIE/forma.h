@@ -129,7 +129,28 @@ struct Forma {
   // string longer than its weights runs the sum over all digits but the last,
   // the weights going on in their cycle (after 2 comes 9 again).
   bool qualquer_texto = false;
+  char letra = 0;             // SP's rural producers: "P" before the digits
+  std::string_view desenho{};  // the layout, where it is not the state's own
 };
+
+// The same form under another name, with another test of fixed digits,
+// other lengths or another layout.
+constexpr Forma com_nome(Forma f, std::string_view nome) {
+  f.nome = nome;
+  return f;
+}
+constexpr Forma com_condicao(Forma f, Condicao c) {
+  f.condicao = c;
+  return f;
+}
+constexpr Forma com_comprimento(Forma f, Comprimento c) {
+  f.comprimento = c;
+  return f;
+}
+constexpr Forma com_desenho(Forma f, std::string_view desenho) {
+  f.desenho = desenho;
+  return f;
+}
 
 // A digit string laid out for the sums: its first digits in `d`, followed by
 // at least `posicoes` characters "0", and the whole string beside them.
@@ -137,6 +158,7 @@ struct Cadeia {
   static constexpr std::size_t guardados = 64;
   alignas(16) char d[guardados + posicoes];
   std::string_view inteira;
+  char letra = 0;  // a letter that came before the digits (SP's "P")
 
   // `s` holds digits only.
   explicit Cadeia(std::string_view s);
@@ -162,9 +184,14 @@ struct Regras_Estado {
   std::array<const Regra*, 2> regras;
   std::size_t n;
   bool (*aceita)(const Cadeia&);  // one call for the whole state
+  char letra;                     // a letter its numbers may begin with, kept from the text
   auto begin() const { return regras.begin(); }
   auto end() const { return regras.begin() + n; }
 };
-const Regras_Estado& Regras_De(int estado);
+// Each state's rules, in the order of Estados.
+extern const std::array<Regras_Estado, 27> regras_classicas, regras_vigentes;
+inline const Regras_Estado& Regras_De(int estado, Regras regras = Regras::classicas) {
+  return (regras == Regras::vigentes ? regras_vigentes : regras_classicas)[static_cast<std::size_t>(estado)];
+}
 
 }  // namespace ckie

@@ -68,29 +68,51 @@ bool tentar(const Forma& forma, std::size_t n, Aleatorio& a, char* d) {
   return true;
 }
 
+// The digits of `numero`, in order, in the "*" of `desenho`.
+std::size_t no_desenho(std::string_view desenho, std::string_view numero, char* saida) {
+  auto c = numero.begin();
+  for (std::size_t j = 0; j < desenho.size(); ++j) {
+    if (desenho[j] != '*') {
+      saida[j] = desenho[j];
+      continue;
+    }
+    while (*c < '0' || *c > '9') ++c;
+    saida[j] = *c++;
+  }
+  return desenho.size();
+}
+
 }  // namespace
 
-std::size_t Gerar(std::string_view uf, Aleatorio aleatorio, char* saida) {
+Gerado Gerar(std::string_view uf, Aleatorio aleatorio, Regras regras) {
+  Gerado g;
   const int i = estado_maiusculo(uf);
-  if (i < 0) return 0;
-  const std::size_t n = Layout_De(Estados[static_cast<std::size_t>(i)])->zeros.size();
-  const Regras_Estado& regras = Regras_De(i);
+  if (i < 0) return g;
+  const Layout& layout = *Layout_De(Estados[static_cast<std::size_t>(i)]);
+  const Regras_Estado& r = Regras_De(i, regras);
   char d[Cadeia::guardados + posicoes];
   for (;;) {
-    const Forma& forma = *regras.regras[ate(aleatorio, regras.n)]->forma;  // RO: either form
+    const Forma& forma = *r.regras[ate(aleatorio, r.n)]->forma;  // any of the state's forms
+    const std::string_view desenho = forma.desenho.empty() ? layout.desenho : forma.desenho;
+    const std::size_t n = static_cast<std::size_t>(std::count(desenho.begin(), desenho.end(), '*'));
     if (!tentar(forma, n, aleatorio, d)) continue;
     const std::size_t cheio = std::max<std::size_t>(n, forma.comprimento.zeros_ate);
-    const std::string_view numero(d + cheio - n, n);
-    if (!Validar_Estado(numero, Estados[static_cast<std::size_t>(i)])) continue;  // a range met by chance
-    std::memcpy(saida, numero.data(), n);
-    return n;
+    Cadeia c(std::string_view(d + cheio - n, n));
+    c.letra = forma.letra;
+    if (!r.aceita(c)) continue;  // a range met by chance
+    const std::size_t letra = forma.letra ? 1 : 0;
+    g.digitos[0] = forma.letra;
+    std::memcpy(g.digitos + letra, c.d, n);
+    g.n_digitos = static_cast<std::uint8_t>(n + letra);
+    g.n_texto = static_cast<std::uint8_t>(no_desenho(desenho, c.inteira, g.texto));
+    return g;
   }
 }
 
-std::uint32_t Detectar(std::string_view numero) {
+std::uint32_t Detectar(std::string_view numero, Regras regras) {
   std::uint32_t estados = 0;
   for (std::size_t i = 0; i < Estados.size(); ++i)
-    if (Validar(numero, Estados[i]) == Veredito::valida) estados |= std::uint32_t{1} << i;
+    if (Validar(numero, Estados[i], regras) == Veredito::valida) estados |= std::uint32_t{1} << i;
   return estados;
 }
 
@@ -101,16 +123,7 @@ std::size_t Formatar(std::string_view numero, std::string_view uf, char* saida) 
   if (static_cast<std::size_t>(std::count_if(numero.begin(), numero.end(), [](char c) { return c >= '0' && c <= '9'; })) !=
       l.zeros.size())
     return 0;
-  auto c = numero.begin();
-  for (std::size_t j = 0; j < l.desenho.size(); ++j) {
-    if (l.desenho[j] != '*') {
-      saida[j] = l.desenho[j];
-      continue;
-    }
-    while (*c < '0' || *c > '9') ++c;
-    saida[j] = *c++;
-  }
-  return l.desenho.size();
+  return no_desenho(l.desenho, numero, saida);
 }
 
 }  // namespace ckie

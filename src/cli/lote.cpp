@@ -121,7 +121,7 @@ constexpr std::size_t palavra_inteira = 32;  // lines this short are copied as o
 
 }  // namespace
 
-Leitor::Leitor(Saida& saida, bool explica) : saida_(saida), explica_(explica) {
+Leitor::Leitor(Saida& saida, bool explica, Regras regras) : saida_(saida), explica_(explica), regras_(regras) {
   pendente_.reserve(maximo_linha + 1);
 }
 
@@ -160,11 +160,11 @@ void Leitor::linha(std::string_view l, bool verificada, std::size_t legiveis) {
   if (e_isento(numero)) {
     v = isento;
   } else if (explica_) {
-    const Analise a = Analisar(numero, uf);
+    const Analise a = Analisar(numero, uf, regras_);
     v = static_cast<int>(a.veredito);
     n_motivo = Explicar(a, motivo, sizeof motivo);
   } else {
-    v = static_cast<int>(Validar(numero, uf));
+    v = static_cast<int>(Validar(numero, uf, regras_));
   }
   contagem_.valida += v == static_cast<int>(Veredito::valida);
   contagem_.invalida += v == static_cast<int>(Veredito::invalida);

@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "CKIE.h"
+
 namespace ckie::lote {
 
 // A large output buffer, handed on in big pieces.
@@ -78,7 +80,7 @@ inline constexpr std::size_t maximo_campo = 1000;
 // Splits a byte stream, fed in pieces of any size, into lines and judges each.
 class Leitor {
  public:
-  Leitor(Saida& saida, bool explica);
+  Leitor(Saida& saida, bool explica, Regras regras = Regras::classicas);
   void alimentar(std::string_view bloco);
   // Judges the last line when the stream does not end with a line end.
   void terminar();
@@ -92,6 +94,7 @@ class Leitor {
 
   Saida& saida_;
   bool explica_;
+  Regras regras_;
   Contagem contagem_;
   std::string pendente_;    // a line split between two pieces
   bool descartando_ = false;  // inside a line too long to keep

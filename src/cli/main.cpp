@@ -34,7 +34,9 @@ tabulação; as contagens vão para a saída de erros.
 
 Opções:
   --explica, --explain   diz por que o número não foi validado
-  --so-digitos           com --gera, escreve só os dígitos
+  --regras R             classicas (o padrão) ou vigentes: as regras em vigor
+                         hoje, onde os estados mudaram seus números
+  --so-digitos           com --gera, escreve só os dígitos (e o P do produtor rural)
   --semente S            com --gera, a semente (a mesma dá os mesmos números)
   -h, --help             mostra esta ajuda
   --version              mostra a versão
@@ -69,8 +71,8 @@ bool numero(std::string_view s, N& n) {
   return erro == std::errc() && fim == s.data() + s.size();
 }
 
-int conferir_um(std::string_view uf, std::string_view inscricao, bool explica) {
-  const ckie::Analise a = ckie::Analisar(inscricao, uf);
+int conferir_um(std::string_view uf, std::string_view inscricao, bool explica, ckie::Regras regras) {
+  const ckie::Analise a = ckie::Analisar(inscricao, uf, regras);
   switch (a.veredito) {
     case ckie::Veredito::valida: linha("A IE fornecida foi validada."); break;
     case ckie::Veredito::invalida: linha("A IE fornecida não foi validada."); break;
@@ -80,7 +82,7 @@ int conferir_um(std::string_view uf, std::string_view inscricao, bool explica) {
   return a.veredito == ckie::Veredito::valida ? 0 : a.veredito == ckie::Veredito::invalida ? 1 : 3;
 }
 
-int conferir_lote(const std::string& caminho, bool explica) {
+int conferir_lote(const std::string& caminho, bool explica, ckie::Regras regras) {
   int fd = STDIN_FILENO;
   if (caminho != "-") {
     fd = ::open(caminho.c_str(), O_RDONLY | O_CLOEXEC);
@@ -94,7 +96,7 @@ int conferir_lote(const std::string& caminho, bool explica) {
     }
   }
   ckie::lote::Saida_Arquivo saida(STDOUT_FILENO);
-  ckie::lote::Leitor leitor(saida, explica);
+  ckie::lote::Leitor leitor(saida, explica, regras);
   const bool lido = ckie::lote::Ler(fd, leitor);
   const int erro_leitura = errno;
   if (fd != STDIN_FILENO) ::close(fd);
@@ -114,19 +116,18 @@ int conferir_lote(const std::string& caminho, bool explica) {
   return c.linhas() == c.valida + c.isento ? 0 : 1;
 }
 
-int gerar(std::string_view uf, std::uint64_t quantos, bool so_digitos, std::uint64_t semente) {
+int gerar(std::string_view uf, std::uint64_t quantos, bool so_digitos, std::uint64_t semente, ckie::Regras regras) {
   if (!conhecido(uf)) return uso("estado desconhecido: " + std::string(uf));
   std::mt19937_64 aleatorio(semente);
-  char d[16], f[24];
   for (std::uint64_t i = 0; i < quantos; ++i) {
-    const std::size_t n = ckie::Gerar(uf, ckie::Aleatorio::De(aleatorio), d);
-    linha(so_digitos ? std::string_view(d, n) : std::string_view(f, ckie::Formatar({d, n}, uf, f)));
+    const ckie::Gerado g = ckie::Gerar(uf, ckie::Aleatorio::De(aleatorio), regras);
+    linha(so_digitos ? g.numero() : g.formatado());
   }
   return 0;
 }
 
-int detectar(std::string_view inscricao) {
-  const std::uint32_t estados = ckie::Detectar(inscricao);
+int detectar(std::string_view inscricao, ckie::Regras regras) {
+  const std::uint32_t estados = ckie::Detectar(inscricao, regras);
   for (std::size_t i = 0; i < ckie::Estados.size(); ++i)
     if (estados >> i & 1) linha(ckie::Estados[i]);
   return estados ? 0 : 1;
@@ -152,6 +153,7 @@ int formatar(std::string_view uf, std::string_view inscricao) {
 int main(int argc, char** argv) {
   enum class Modo { conferir, mascara, gera, detecta, formata } modo = Modo::conferir;
   bool explica = false, so_digitos = false;
+  ckie::Regras regras = ckie::Regras::classicas;
   std::uint64_t semente = std::random_device{}();
   std::vector<std::string_view> posicionais;
   bool opcoes = true;
@@ -170,6 +172,10 @@ int main(int argc, char** argv) {
       explica = true;
     } else if (a == "--so-digitos") {
       so_digitos = true;
+    } else if (a == "--regras") {
+      const std::string_view r = ++i < argc ? argv[i] : "";
+      if (r != "classicas" && r != "vigentes") return uso("--regras é classicas ou vigentes");
+      regras = r == "vigentes" ? ckie::Regras::vigentes : ckie::Regras::classicas;
     } else if (a == "--semente") {
       if (++i == argc || !numero(argv[i], semente)) return uso("--semente precisa de um número");
     } else if (a == "--mascara" || a == "--gera" || a == "--detecta" || a == "--formata") {
@@ -203,11 +209,11 @@ int main(int argc, char** argv) {
       std::uint64_t quantos = 1;
       if (n < 1 || n > 2) return uso("--gera leva uma UF e, se quiser, quantos números");
       if (n == 2 && !numero(posicionais[1], quantos)) return uso("quantos números? " + std::string(posicionais[1]));
-      return gerar(posicionais[0], quantos, so_digitos, semente);
+      return gerar(posicionais[0], quantos, so_digitos, semente, regras);
     }
     case Modo::detecta:
       if (n != 1) return uso("--detecta leva um NUMERO");
-      return detectar(posicionais[0]);
+      return detectar(posicionais[0], regras);
     case Modo::formata:
       if (n != 2) return uso("--formata leva uma UF e um NUMERO");
       return formatar(posicionais[0], posicionais[1]);
@@ -215,8 +221,8 @@ int main(int argc, char** argv) {
       break;
   }
   switch (n) {
-    case 1: return conferir_lote(std::string(posicionais[0]), explica);
-    case 2: return conferir_um(posicionais[0], posicionais[1], explica);
+    case 1: return conferir_lote(std::string(posicionais[0]), explica, regras);
+    case 2: return conferir_um(posicionais[0], posicionais[1], explica, regras);
     case 0: return uso("faltam argumentos");
     default: return uso("argumentos demais");
   }

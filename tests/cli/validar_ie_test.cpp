@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <algorithm>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -185,6 +186,25 @@ TEST(ValidarIe, DetectaEFormata) {
   EXPECT_EQ(curto.erros, "validar-ie: o formato de MG tem 13 dígitos; o número tem 12\n");
   EXPECT_EQ(rodar({"--formata", "XX", "1"}).status, 2);
   EXPECT_EQ(rodar({"--formata", "SP"}).status, 2);
+}
+
+TEST(ValidarIe, RegrasVigentes) {
+  EXPECT_EQ(rodar({"PE", "0321418-40"}).status, 1);
+  EXPECT_EQ(rodar({"--regras", "vigentes", "PE", "0321418-40"}).status, 0);
+  EXPECT_EQ(rodar({"--regras", "classicas", "PE", "0321418-40"}).status, 1);
+  const Execucao e = rodar({"--regras", "vigentes", "--explica", "-"}, "SP\tP-01100424.3/002\nRO\t123456781\n");
+  EXPECT_EQ(e.saida, "SP\tP-01100424.3/002\tvalida\t\nRO\t123456781\tinvalida\tdígito verificador 14: esperado 9, encontrado 1\n");
+  EXPECT_EQ(rodar({"--regras", "vigentes", "--detecta", "P-01100424.3/002"}).saida, "SP\n");
+  const Execucao g = rodar({"--regras", "vigentes", "--gera", "PE", "30", "--semente", "2"});
+  std::istringstream linhas(g.saida);
+  std::set<std::size_t> tamanhos;
+  for (std::string l; std::getline(linhas, l);) {
+    tamanhos.insert(l.size());
+    EXPECT_EQ(rodar({"--regras", "vigentes", "PE", l}).status, 0) << l;
+  }
+  EXPECT_EQ(tamanhos, (std::set<std::size_t>{10, 18}));  // 0321418-40 and 18.1.001.0000004-9
+  EXPECT_EQ(rodar({"--regras", "novas", "PE", "1"}).status, 2);
+  EXPECT_EQ(rodar({"--regras"}).status, 2);
 }
 
 }  // namespace

@@ -12,25 +12,26 @@
 
 namespace {
 
-std::vector<std::string> gerar(std::string_view uf, std::size_t quantos, std::uint64_t semente) {
+std::vector<std::string> gerar(std::string_view uf, std::size_t quantos, std::uint64_t semente,
+                               ckie::Regras regras = ckie::Regras::classicas) {
   std::mt19937_64 aleatorio(semente);
   std::vector<std::string> r;
-  char d[16];
-  for (std::size_t i = 0; i < quantos; ++i) r.emplace_back(d, ckie::Gerar(uf, ckie::Aleatorio::De(aleatorio), d));
+  for (std::size_t i = 0; i < quantos; ++i) r.emplace_back(ckie::Gerar(uf, ckie::Aleatorio::De(aleatorio), regras).numero());
   return r;
 }
 
 TEST(Gerar, CadaEstadoPassaNaPropriaRegraEComOTamanhoDoLayout) {
+  std::mt19937_64 aleatorio(7);
   for (std::string_view uf : ckie::Estados) {
-    const std::size_t posicoes = ckie::Layout_De(uf)->zeros.size();
-    for (const std::string& n : gerar(uf, 2000, 7)) {
-      ASSERT_EQ(n.size(), posicoes) << uf;
-      ASSERT_TRUE(ckie::Validar_Estado(n, uf)) << uf << ' ' << n;
-      char f[24];
-      const std::string_view formatado(f, ckie::Formatar(n, uf, f));
-      ASSERT_EQ(formatado.size(), ckie::Mascara(uf).size());
-      for (std::size_t i = 0; i < formatado.size(); ++i)  // digits where the mask has "0"
-        ASSERT_EQ(ckie::Mascara(uf)[i] == '0', formatado[i] >= '0' && formatado[i] <= '9') << formatado;
+    const std::string_view mascara = ckie::Mascara(uf);
+    for (int i = 0; i < 2000; ++i) {
+      const ckie::Gerado g = ckie::Gerar(uf, ckie::Aleatorio::De(aleatorio));
+      ASSERT_EQ(g.numero().size(), ckie::Layout_De(uf)->zeros.size()) << uf;
+      ASSERT_TRUE(ckie::Validar_Estado(g.numero(), uf)) << uf << ' ' << g.numero();
+      ASSERT_EQ(g.formatado().size(), mascara.size());
+      for (std::size_t k = 0; k < mascara.size(); ++k)  // digits where the mask has "0"
+        ASSERT_EQ(mascara[k] == '0', g.formatado()[k] >= '0' && g.formatado()[k] <= '9') << g.formatado();
+      ASSERT_EQ(ckie::Somente_Digitos(g.formatado()), g.numero());
     }
   }
 }
@@ -39,9 +40,8 @@ TEST(Gerar, MesmaSementeMesmosNumeros) {
   EXPECT_EQ(gerar("SP", 50, 42), gerar("SP", 50, 42));
   EXPECT_NE(gerar("SP", 50, 42), gerar("SP", 50, 43));
   EXPECT_EQ(gerar("sp", 5, 1), gerar("SP", 5, 1));  // the code as a check reads it
-  char d[16];
   std::mt19937_64 aleatorio(1);
-  EXPECT_EQ(ckie::Gerar("XX", ckie::Aleatorio::De(aleatorio), d), 0u);
+  EXPECT_EQ(ckie::Gerar("XX", ckie::Aleatorio::De(aleatorio)).n_digitos, 0u);
 }
 
 // Over a modest sample, every prefix, range, middle pair, modulus and form

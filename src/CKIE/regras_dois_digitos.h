@@ -1,12 +1,13 @@
 // Six states whose numbers end in two check digits. The digit tested second
 // takes in the one tested first; AC and DF share one rule.
-#include "conferir.h"
-#include "regras.h"
+#pragma once
+
+#include "forma.h"
 
 namespace ckie::formas {
 
 // clang-format off
-constexpr Forma AC{
+inline constexpr Forma AC{
     .nome = "AC", .comprimento = exatamente(13),
     .verificadores = {{
         {.digito = 12, .soma = {1, {4, 3, 2, 9, 8, 7, 6, 5, 4, 3, 2}},    .mapa = Mapa::A},
@@ -14,7 +15,7 @@ constexpr Forma AC{
 
 // Digit 1 chooses the modulus: 6, 7 or 9 give 11; the others give 10. Digit 8 is
 // tested before digit 7, whose sum takes in twice digit 8.
-constexpr Forma BA{
+inline constexpr Forma BA{
     .nome = "BA", .comprimento = exatamente(8),
     .troca = {1, "6 7 9"},
     .verificadores = {{
@@ -23,21 +24,21 @@ constexpr Forma BA{
 
 // Digit 12 by modulus 10 over the text with a "0" after digit 3 and weights
 // 1, 2, 1, 2 ...: on the digits themselves, digits 3 and 4 both take weight 1.
-constexpr Forma MG{
+inline constexpr Forma MG{
     .nome = "MG", .comprimento = exatamente(13),
     .verificadores = {{
         {.digito = 12, .soma = {1, {1, 2, 1, 1, 2, 1, 2, 1, 2, 1, 2}},
          .modulo = 10, .mapa = Mapa::Dez, .algarismos = true},
         {.digito = 13, .soma = {1, {3, 2, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2}}, .mapa = Mapa::A}}}};
 
-constexpr Forma PR{
+inline constexpr Forma PR{
     .nome = "PR", .comprimento = exatamente(10),
     .verificadores = {{
         {.digito = 9,  .soma = {1, {3, 2, 7, 6, 5, 4, 3, 2}},    .mapa = Mapa::A},
         {.digito = 10, .soma = {1, {4, 3, 2, 7, 6, 5, 4, 3, 2}}, .mapa = Mapa::A}}}};
 
 // Twelve or more digits, judged by the first twelve.
-constexpr Forma SP{
+inline constexpr Forma SP{
     .nome = "SP", .comprimento = {.min = 12},
     .verificadores = {{
         {.digito = 9,  .soma = {1, {1, 3, 4, 5, 6, 7, 8, 10}},             .mapa = Mapa::C},
@@ -45,23 +46,3 @@ constexpr Forma SP{
 // clang-format on
 
 }  // namespace ckie::formas
-
-namespace ckie {
-
-namespace regras {
-constexpr Regra AC = compilar<formas::AC>();
-constexpr Regra BA = compilar<formas::BA>();
-constexpr Regra DF = AC;  // one rule for both
-constexpr Regra MG = compilar<formas::MG>();
-constexpr Regra PR = compilar<formas::PR>();
-constexpr Regra SP = compilar<formas::SP>();
-}  // namespace regras
-
-bool Validar_AC(std::string_view s) { return Aceita(regras::AC, s); }
-bool Validar_BA(std::string_view s) { return Aceita(regras::BA, s); }
-bool Validar_DF(std::string_view s) { return Aceita(regras::DF, s); }
-bool Validar_MG(std::string_view s) { return Aceita(regras::MG, s); }
-bool Validar_PR(std::string_view s) { return Aceita(regras::PR, s); }
-bool Validar_SP(std::string_view s) { return Aceita(regras::SP, s); }
-
-}  // namespace ckie

@@ -2,103 +2,72 @@
 // the computation (AP, GO) or bound the leading digits (RS), other lengths,
 // zeros in front (MT, RO's fourteen-digit form), fixed digits (GO, RR, TO),
 // modulus 9 (RR), positions left out of the sum (RO, TO) and two forms (RO).
-#include "conferir.h"
-#include "regras.h"
+#pragma once
+
+#include "forma.h"
 
 namespace ckie::formas {
 
-namespace {
-
 // N is the value of digits 1 to 8. AP: p is added to S, r = 0 gives d.
-constexpr Faixa faixas_AP[] = {
+inline constexpr Faixa faixas_AP[] = {
     //  N from   to       p  d  r = 1
     {3000001, 3017000, 5, 0, 0},
     {3017001, 3019022, 9, 1, 0},
 };  // any other N: p = 0, d = 0
 
 // GO: r = 1 gives 1 in this range of N, and 0 elsewhere.
-constexpr Faixa faixas_GO[] = {{10103105, 10119997, 0, 0, 1}};
-constexpr Excecao numero_unico_GO{11094402, "01"};
-
-}  // namespace
+inline constexpr Faixa faixas_GO[] = {{10103105, 10119997, 0, 0, 1}};
+inline constexpr Excecao numero_unico_GO{11094402, "01"};
 
 // clang-format off
-constexpr Forma AP{
+inline constexpr Forma AP{
     .nome = "AP", .comprimento = exatamente(9),
     .verificadores = {{{.digito = 9, .soma = {1, {9, 8, 7, 6, 5, 4, 3, 2}}, .faixas = faixas_AP}}}};
 
-constexpr Forma GO{
+inline constexpr Forma GO{
     .nome = "GO", .comprimento = exatamente(9),
     .condicao = {1, 2, "10 11 15"},
     .excecao = &numero_unico_GO,
     .verificadores = {{{.digito = 9, .soma = {1, {9, 8, 7, 6, 5, 4, 3, 2}}, .faixas = faixas_GO}}}};
 
 // Judged by digits 1 to 11; later characters take part only in the all-digits test.
-constexpr Forma MT{
+inline constexpr Forma MT{
     .nome = "MT", .comprimento = {.min = 9, .zeros_ate = 11},
     .verificadores = {{{.digito = 11, .soma = {1, {3, 2, 9, 8, 7, 6, 5, 4, 3, 2}}, .mapa = Mapa::A}}}};
 
-constexpr Forma PE{
+inline constexpr Forma PE{
     .nome = "PE", .comprimento = exatamente(14),
     .verificadores = {{{.digito = 14, .soma = {1, {5, 4, 3, 2, 1, 9, 8, 7, 6, 5, 4, 3, 2}}, .mapa = Mapa::B}}}};
 
-constexpr Forma RJ{
+inline constexpr Forma RJ{
     .nome = "RJ", .comprimento = exatamente(8),
     .verificadores = {{{.digito = 8, .soma = {1, {2, 7, 6, 5, 4, 3, 2}}, .mapa = Mapa::A}}}};
 
-constexpr Forma RS{
+inline constexpr Forma RS{
     .nome = "RS", .comprimento = exatamente(10),
     .condicao = {1, 3, "001-467"},
     .verificadores = {{{.digito = 10, .soma = {1, {2, 9, 8, 7, 6, 5, 4, 3, 2}}, .mapa = Mapa::A}}}};
 
 // Digits 1 to 3 take no part in the check.
-constexpr Forma RO{
+inline constexpr Forma RO{
     .nome = "forma de 9 dígitos", .comprimento = exatamente(9),
     .verificadores = {{{.digito = 9, .soma = {4, {6, 5, 4, 3, 2}}, .mapa = Mapa::B}}}};
 
-constexpr Forma RO_14{
+inline constexpr Forma RO_14{
     .nome = "forma de 14 dígitos", .comprimento = {.zeros_ate = 14},
     .verificadores = {{{.digito = 14, .soma = {1, {6, 5, 4, 3, 2, 9, 8, 7, 6, 5, 4, 3, 2}}, .mapa = Mapa::B}}},
     .qualquer_texto = true};
 
-constexpr Forma RR{
+inline constexpr Forma RR{
     .nome = "RR", .comprimento = exatamente(9),
     .condicao = {1, 2, "24"},
     .verificadores = {{{.digito = 9, .soma = {1, {1, 2, 3, 4, 5, 6, 7, 8}}, .modulo = 9, .mapa = Mapa::Resto}}}};
 
 // Digits 3 and 4 take no part in the sum.
-constexpr Forma TO{
+inline constexpr Forma TO{
     .nome = "TO", .comprimento = exatamente(11),
     .condicao = {3, 4, "01 02 03 99"},
     .verificadores = {{{.digito = 11, .soma = {1, {9, 8, 0, 0, 7, 6, 5, 4, 3, 2}}, .mapa = Mapa::A}}}};
 // clang-format on
 
 }  // namespace ckie::formas
-
-namespace ckie {
-
-namespace regras {
-constexpr Regra AP = compilar<formas::AP>();
-constexpr Regra GO = compilar<formas::GO>();
-constexpr Regra MT = compilar<formas::MT>();
-constexpr Regra PE = compilar<formas::PE>();
-constexpr Regra RJ = compilar<formas::RJ>();
-constexpr Regra RS = compilar<formas::RS>();
-constexpr Regra RO = compilar<formas::RO>();
-constexpr Regra RO_14 = compilar<formas::RO_14>();
-constexpr Regra RR = compilar<formas::RR>();
-constexpr Regra TO = compilar<formas::TO>();
-}  // namespace regras
-
-bool Validar_AP(std::string_view s) { return Aceita(regras::AP, s); }
-bool Validar_GO(std::string_view s) { return Aceita(regras::GO, s); }
-bool Validar_MT(std::string_view s) { return Aceita(regras::MT, s); }
-bool Validar_PE(std::string_view s) { return Aceita(regras::PE, s); }
-bool Validar_RJ(std::string_view s) { return Aceita(regras::RJ, s); }
-bool Validar_RS(std::string_view s) { return Aceita(regras::RS, s); }
-bool Validar_RO(std::string_view s) { return Aceita(regras::RO, s); }
-bool Validar_RO_14(std::string_view s) { return Aceita(regras::RO_14, s); }
-bool Validar_RR(std::string_view s) { return Aceita(regras::RR, s); }
-bool Validar_TO(std::string_view s) { return Aceita(regras::TO, s); }
-
-}  // namespace ckie
