@@ -35,6 +35,12 @@ class Janela : public QObject {
     QTest::mouseClick(form->windowHandle(), Qt::LeftButton, {}, w->mapTo(form, w->rect().center()));
   }
   void checar() { clicar(form->Button1); }
+  // Clicks into the field and types from its first position.
+  void digitar(const QString& teclas) {
+    clicar(form->MaskEdit1);
+    QTest::keyClick(form->MaskEdit1, Qt::Key_Home);
+    QTest::keyClicks(form->MaskEdit1, teclas);
+  }
   // Picks an item from the open list with the mouse.
   void escolher(const QString& uf) {
     form->ComboBox1->showPopup();
@@ -131,9 +137,7 @@ class Janela : public QObject {
   // Escape brings back what the field held when it last got the focus.
   void escapeVoltaAoTextoDaUltimaVisita() {
     escolher(QStringLiteral("SE"));
-    clicar(form->MaskEdit1);
-    QTest::keyClick(form->MaskEdit1, Qt::Key_Home);
-    QTest::keyClicks(form->MaskEdit1, "123456789");
+    digitar("123456789");
     QTest::keyClick(form->MaskEdit1, Qt::Key_Tab);  // complete: may leave
     QCOMPARE(form->focusWidget(), form->Button1);
     clicar(form->MaskEdit1);
@@ -194,9 +198,7 @@ class Janela : public QObject {
     QTest::keyClick(form->ComboBox1, Qt::Key_Return);  // adds no item
     QCOMPARE(form->ComboBox1->count(), 27);
 
-    clicar(form->MaskEdit1);
-    QTest::keyClick(form->MaskEdit1, Qt::Key_Home);
-    QTest::keyClicks(form->MaskEdit1, "12345678901234");
+    digitar("12345678901234");
     Caixas caixas;
     checar();
     QCOMPARE(caixas.vistas.size(), size_t{1});
@@ -209,9 +211,7 @@ class Janela : public QObject {
   void entradaDeSergipeNoLayoutDePernambuco() {
     escolher(QStringLiteral("SE"));
     QCOMPARE(form->MaskEdit1->EditMask(), QStringLiteral("00000000-0"));
-    clicar(form->MaskEdit1);
-    QTest::keyClick(form->MaskEdit1, Qt::Key_Home);
-    QTest::keyClicks(form->MaskEdit1, "12345678-9");
+    digitar("12345678-9");
     QCOMPARE(form->MaskEdit1->Text(), QStringLiteral("12345678-9"));
     escolher(QStringLiteral("PE"));
     QCOMPARE(exibido(), QStringLiteral("12.3.456.789____-_"));
@@ -224,9 +224,7 @@ class Janela : public QObject {
 
   void numeroValido() {
     escolher(QStringLiteral("SP"));
-    clicar(form->MaskEdit1);
-    QTest::keyClick(form->MaskEdit1, Qt::Key_Home);
-    QTest::keyClicks(form->MaskEdit1, "790443516292");
+    digitar("790443516292");
     Caixas caixas;
     checar();
     QCOMPARE(caixas.vistas.size(), size_t{1});
@@ -313,9 +311,7 @@ class Janela : public QObject {
                        form->Label1));
           break;
         case 8:  // some digits from the start of the field
-          clicar(form->MaskEdit1);
-          QTest::keyClick(form->MaskEdit1, Qt::Key_Home);
-          QTest::keyClicks(form->MaskEdit1, QString::number(aleatorio()).left(1 + aleatorio() % 10));
+          digitar(QString::number(aleatorio()).left(1 + aleatorio() % 10));
           break;
         case 9:
           if (aleatorio() % 4 == 0) escolher(QString::fromLatin1(ckie::Estados[aleatorio() % 27].data(), 2));
