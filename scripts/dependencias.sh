@@ -21,5 +21,7 @@ echo "Installing: ${faltam[*]}" >&2
 sudo=()
 [[ $(id -u) -ne 0 ]] && sudo=(sudo)
 export DEBIAN_FRONTEND=noninteractive
-"${sudo[@]}" apt-get update -qq
-"${sudo[@]}" apt-get install -y -qq --no-install-recommends "${faltam[@]}" >/dev/null
+# Waits for another install to finish rather than failing on its lock.
+apt=(apt-get -qq -o DPkg::Lock::Timeout=900)
+"${sudo[@]}" "${apt[@]}" update
+"${sudo[@]}" "${apt[@]}" install -y --no-install-recommends "${faltam[@]}" >/dev/null
