@@ -145,7 +145,7 @@ TEST(Formatar, NoLayoutDoEstado) {
       {"BA", "75918906", vigentes, "759189-06"},
       {"RN", "2091898872", vigentes, "20.9.189.887-2"},
       {"RO", "75918988700009", vigentes, "7591898870000-9"},
-      {"RO", "101625213", vigentes, "101.62521-3"},  // nine digits still pass, in the state's layout
+      {"RO", "101625219", vigentes, "101.62521-9"},  // nine digits still pass, in the state's layout
       {"RO", "75918988700009", classicas, ""},       // the classic layout has nine
       {"PE", "032141840", classicas, ""},
       {"SP", "P011004243002", classicas, "011.004.243.002"},  // no letter in the classic rules
