@@ -48,9 +48,10 @@ Opções (as que levam valor: "--opção valor" ou "--opção=valor"):
 Situação de saída: 0 válida (no lote, todas válidas ou isentas; em
 --detecta, algum estado aceita); 1 não validada (no lote, alguma não;
 em --formata, o número não cabe no formato); 2 uso, leitura ou escrita
-incorretos; 3 o número não tem nenhum dígito; 4 o NUMERO é ISENTO (de um
-estado conhecido). Com a saída num pipe já fechado, termina em silêncio
-pelo sinal SIGPIPE (ou, com SIGPIPE ignorado, com a situação 2).
+incorretos; 3 o número não tem nenhum dígito; 4 numa conferência de um
+número, ISENTO de um estado conhecido. Com a saída num pipe já fechado,
+termina em silêncio pelo sinal SIGPIPE (com SIGPIPE ignorado, com 2).
+A UF vale em maiúsculas ou minúsculas.
 )";
 
 int uso(std::string_view mensagem) {
