@@ -31,6 +31,7 @@ enum class Destino {
   cheio,          // /dev/full: every write fails with ENOSPC
   fechado,        // a pipe nobody reads, SIGPIPE as it comes by default
   fechado_sem_sinal,  // the same with SIGPIPE ignored, as under service managers
+  nenhum,         // standard output closed
 };
 
 std::string ler_tudo(int fd) {
@@ -58,7 +59,7 @@ Execucao rodar(std::vector<std::string> args, const std::string& entrada = "", D
     out[1] = ::open("/dev/full", O_WRONLY | O_CLOEXEC);
     EXPECT_GE(out[1], 0);
   }
-  if (destino == Destino::fechado || destino == Destino::fechado_sem_sinal) ::close(out[0]);
+  if (destino != Destino::pipe) ::close(out[0]);  // nobody reads
   const pid_t pid = ::fork();
   if (pid == 0) {
     ::signal(SIGPIPE, destino == Destino::fechado_sem_sinal ? SIG_IGN : SIG_DFL);  // kept across exec
@@ -66,7 +67,8 @@ Execucao rodar(std::vector<std::string> args, const std::string& entrada = "", D
     ::dup2(in, 0);
     ::dup2(out[1], 1);
     ::dup2(err[1], 2);
-    ::close(out[0]);
+    if (destino == Destino::nenhum) ::close(1);
+    if (destino == Destino::pipe) ::close(out[0]);
     ::close(err[0]);
     std::vector<char*> argv{const_cast<char*>(VALIDAR_IE)};
     for (auto& a : args) argv.push_back(a.data());
@@ -369,8 +371,8 @@ TEST(ValidarIe, NumeroEsquecido) {
 }
 
 // Every mode but the batch, with output that cannot be written: a full
-// disk, a closed pipe under SIGPIPE (ended quietly by the signal, as coreutils
-// are), a closed pipe with SIGPIPE ignored, a closed standard output.
+// disk, a closed standard output, a closed pipe under SIGPIPE (ended quietly
+// by the signal, as coreutils are), a closed pipe with SIGPIPE ignored.
 TEST(ValidarIe, EscritaQueFalha) {
   const std::vector<std::vector<std::string>> modos{
       {"--gera", "SP", "100000000"}, {"--gera", "SP"}, {"SP", "790443516292"}, {"SP", "1"}, {"SP", "ISENTO"},
@@ -381,6 +383,10 @@ TEST(ValidarIe, EscritaQueFalha) {
     EXPECT_EQ(cheio.status, 2) << args[0] << ' ' << args.back();
     EXPECT_EQ(cheio.erros, "validar-ie: erro ao escrever: " + std::string(std::strerror(ENOSPC)) + "\n");
 
+    const Execucao nenhum = rodar(args, "", Destino::nenhum);
+    EXPECT_EQ(nenhum.status, 2) << args[0] << ' ' << args.back();
+    EXPECT_EQ(nenhum.erros, "validar-ie: erro ao escrever: " + std::string(std::strerror(EBADF)) + "\n");
+
     const Execucao sinal = rodar(args, "", Destino::fechado);
     EXPECT_EQ(sinal.sinal, SIGPIPE) << args[0] << ' ' << args.back();
     EXPECT_EQ(sinal.erros, "");
@@ -389,21 +395,6 @@ TEST(ValidarIe, EscritaQueFalha) {
     EXPECT_EQ(sem_sinal.status, 2) << args[0] << ' ' << args.back();
     EXPECT_EQ(sem_sinal.erros, "validar-ie: erro ao escrever: " + std::string(std::strerror(EPIPE)) + "\n");
   }
-}
-
-TEST(ValidarIe, SaidaFechada) {
-  const pid_t pid = ::fork();
-  if (pid == 0) {
-    const int nulo = ::open("/dev/null", O_WRONLY);
-    ::dup2(nulo, 2);
-    ::close(1);
-    ::execl(VALIDAR_IE, VALIDAR_IE, "--version", static_cast<char*>(nullptr));
-    ::_exit(127);
-  }
-  int status = 0;
-  ::waitpid(pid, &status, 0);
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 2);
 }
 
 }  // namespace
