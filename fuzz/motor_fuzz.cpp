@@ -46,10 +46,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* dados, std::size_t n) 
   for (ckie::Regras r : {ckie::Regras::classicas, ckie::Regras::vigentes}) {
     const ckie::Gerado gerado = ckie::Gerar(uf, ckie::Aleatorio::De(g), r);
     if (gerado.n_digitos && ckie::Validar(gerado.formatado(), uf, r) != ckie::Veredito::valida) std::abort();
+    if (gerado.n_digitos && std::string_view(f, ckie::Formatar(gerado.numero(), uf, f, r)) != gerado.formatado())
+      std::abort();
     if (ckie::Validar(numero, uf, r) != ckie::Analisar(numero, uf, r).veredito) std::abort();
+    const std::size_t formatado = ckie::Formatar(numero, uf, f, r);
+    if (formatado && (formatado > 18 || ckie::Somente_Digitos({f, formatado}) != digitos)) std::abort();
   }
-  const std::size_t formatado = ckie::Formatar(numero, uf, f);
-  if (formatado && (formatado > 18 || ckie::Somente_Digitos({f, formatado}) != digitos)) std::abort();
   if ((ckie::Detectar(numero) != 0) != [&] {
         for (std::string_view e : ckie::Estados)
           if (ckie::Validar(numero, e) == ckie::Veredito::valida) return true;

@@ -132,6 +132,8 @@ struct Aleatorio {
 // every prefix, range and form they allow: as a check reads it (digits, with
 // SP's P) and written in its layout. Of the layout's length in the classic
 // rules (RO: the window's nine digits); in the rules in force, of its form's.
+// Ends for any source: after 64 draws that give no number (a source that
+// always returns 0, say), it gives a fixed number of the state.
 struct Gerado {
   std::string_view numero() const { return {digitos, n_digitos}; }
   std::string_view formatado() const { return {texto, n_texto}; }
@@ -144,10 +146,14 @@ Gerado Gerar(std::string_view uf, Aleatorio aleatorio, Regras regras = Regras::c
 // The states whose rules accept `numero`: bit i for Estados[i].
 std::uint32_t Detectar(std::string_view numero, Regras regras = Regras::classicas);
 
-// The digits of `numero` placed into the layout of `uf` (upper-cased), its
-// separators as they stand, into `saida` (room for 20 characters). Gives the
-// length, 0 when the code is unknown or the digits do not fill the layout.
-std::size_t Formatar(std::string_view numero, std::string_view uf, char* saida);
+// The digits of `numero` placed into a layout of `uf` (upper-cased), its
+// separators as they stand, into `saida` (room for 20 characters): the layout
+// of the form of `regras` that holds that many digits (PE's nine digits in
+// the rules in force: "0321418-40"; SP's rural producer with its P:
+// "P-01100424.3/002"), else the state's own. Gives the length, 0 when the
+// code is unknown or the digits fill no layout. Whatever `Gerar` makes, in
+// either rule set, comes back as its `formatado()`.
+std::size_t Formatar(std::string_view numero, std::string_view uf, char* saida, Regras regras = Regras::classicas);
 
 // ---- The rules, one per state (RO has two forms) ---------------------------
 // Each takes a digit string and answers exactly as the state's rule.

@@ -1,6 +1,7 @@
 // Numbers made from the rules themselves: random digits, the fixed digits and
 // ranges a form allows, then its check digits computed in the rule's order.
 #include <algorithm>
+#include <array>
 #include <cstring>
 
 #include "CKIE.h"
@@ -82,6 +83,79 @@ std::size_t no_desenho(std::string_view desenho, std::string_view numero, char* 
   return desenho.size();
 }
 
+std::size_t estrelas(std::string_view desenho) {
+  return static_cast<std::size_t>(std::count(desenho.begin(), desenho.end(), '*'));
+}
+
+// One draw: a form of the state, then a number for it; false when the draw
+// gives none.
+bool sortear_numero(const Regras_Estado& r, const Layout& layout, Aleatorio& a, Gerado& g) {
+  char d[Cadeia::guardados + posicoes];
+  const Forma& forma = *r.regras[ate(a, r.n)]->forma;  // any of the state's forms
+  const std::string_view desenho = forma.desenho.empty() ? layout.desenho : forma.desenho;
+  const std::size_t n = estrelas(desenho);
+  if (!tentar(forma, n, a, d)) return false;
+  const std::size_t cheio = std::max<std::size_t>(n, forma.comprimento.zeros_ate);
+  Cadeia c(std::string_view(d + cheio - n, n));
+  c.letra = forma.letra;
+  if (!r.aceita(c)) return false;  // a range met by chance
+  const std::size_t letra = forma.letra ? 1 : 0;
+  g.digitos[0] = forma.letra;
+  std::memcpy(g.digitos + letra, c.d, n);
+  g.n_digitos = static_cast<std::uint8_t>(n + letra);
+  g.n_texto = static_cast<std::uint8_t>(no_desenho(desenho, c.inteira, g.texto));
+  return true;
+}
+
+// SplitMix64: the fallback's own source.
+struct Mistura {
+  std::uint64_t x;
+  std::uint64_t operator()() {
+    std::uint64_t z = x += 0x9E3779B97F4A7C15;
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EB;
+    return z ^ (z >> 31);
+  }
+};
+
+// A uniform source seldom fails a draw (AM's zero sums, a check digit of 10,
+// a range met by chance: about 1 in 10,000 for the worst state), so it never
+// reaches the fallback in practice.
+constexpr int sorteios = 64;
+
+// One number per state and rule set, for a source that failed every draw
+// (one that always gives 0, say). Drawn from a fixed source, so the search
+// is the same on every run: built once, it ends for any caller.
+const Gerado& reserva(int estado, Regras regras) {
+  static const auto tabela = [] {
+    std::array<std::array<Gerado, 27>, 2> t{};
+    for (const Regras rr : {Regras::classicas, Regras::vigentes}) {
+      for (std::size_t i = 0; i < Estados.size(); ++i) {
+        Mistura m{0x43'4B'49'45u + i};
+        Aleatorio a = Aleatorio::De(m);
+        const Layout& layout = *Layout_De(Estados[i]);
+        while (!sortear_numero(Regras_De(static_cast<int>(i), rr), layout, a, t[static_cast<std::size_t>(rr)][i])) {
+        }
+      }
+    }
+    return t;
+  }();
+  return tabela[static_cast<std::size_t>(regras)][static_cast<std::size_t>(estado)];
+}
+
+// The layout of a state's form that holds `n` digits after the letter
+// `letra` (0: none): a form's own, or the state's for a form without one.
+std::string_view desenho_para(const Regras_Estado& r, const Layout& layout, char letra, std::size_t n) {
+  for (const Regra* regra : r) {
+    const Forma& f = *regra->forma;
+    const std::string_view desenho = f.desenho.empty() ? layout.desenho : f.desenho;
+    if (f.letra == letra && estrelas(desenho) == n) return desenho;
+  }
+  // A length the rules take without a layout of their own (RO's nine digits
+  // in the rules in force): the state's layout.
+  return letra == 0 && estrelas(layout.desenho) == n ? layout.desenho : std::string_view{};
+}
+
 }  // namespace
 
 Gerado Gerar(std::string_view uf, Aleatorio aleatorio, Regras regras) {
@@ -90,23 +164,9 @@ Gerado Gerar(std::string_view uf, Aleatorio aleatorio, Regras regras) {
   if (i < 0) return g;
   const Layout& layout = *Layout_De(Estados[static_cast<std::size_t>(i)]);
   const Regras_Estado& r = Regras_De(i, regras);
-  char d[Cadeia::guardados + posicoes];
-  for (;;) {
-    const Forma& forma = *r.regras[ate(aleatorio, r.n)]->forma;  // any of the state's forms
-    const std::string_view desenho = forma.desenho.empty() ? layout.desenho : forma.desenho;
-    const std::size_t n = static_cast<std::size_t>(std::count(desenho.begin(), desenho.end(), '*'));
-    if (!tentar(forma, n, aleatorio, d)) continue;
-    const std::size_t cheio = std::max<std::size_t>(n, forma.comprimento.zeros_ate);
-    Cadeia c(std::string_view(d + cheio - n, n));
-    c.letra = forma.letra;
-    if (!r.aceita(c)) continue;  // a range met by chance
-    const std::size_t letra = forma.letra ? 1 : 0;
-    g.digitos[0] = forma.letra;
-    std::memcpy(g.digitos + letra, c.d, n);
-    g.n_digitos = static_cast<std::uint8_t>(n + letra);
-    g.n_texto = static_cast<std::uint8_t>(no_desenho(desenho, c.inteira, g.texto));
-    return g;
-  }
+  for (int k = 0; k < sorteios; ++k)
+    if (sortear_numero(r, layout, aleatorio, g)) return g;
+  return reserva(i, regras);
 }
 
 std::uint32_t Detectar(std::string_view numero, Regras regras) {
@@ -116,14 +176,17 @@ std::uint32_t Detectar(std::string_view numero, Regras regras) {
   return estados;
 }
 
-std::size_t Formatar(std::string_view numero, std::string_view uf, char* saida) {
+std::size_t Formatar(std::string_view numero, std::string_view uf, char* saida, Regras regras) {
   const int i = estado_maiusculo(uf);
   if (i < 0) return 0;
-  const Layout& l = *Layout_De(Estados[static_cast<std::size_t>(i)]);
-  if (static_cast<std::size_t>(std::count_if(numero.begin(), numero.end(), [](char c) { return c >= '0' && c <= '9'; })) !=
-      l.zeros.size())
-    return 0;
-  return no_desenho(l.desenho, numero, saida);
+  const Regras_Estado& r = Regras_De(i, regras);
+  // The letter as a check reads it: the first character, blanks trimmed, any case.
+  const std::string_view aparado = Aparar(numero);
+  const char letra = r.letra && !aparado.empty() && (aparado[0] & ~0x20) == r.letra ? r.letra : 0;
+  const auto n = static_cast<std::size_t>(
+      std::count_if(numero.begin(), numero.end(), [](char c) { return c >= '0' && c <= '9'; }));
+  const std::string_view desenho = desenho_para(r, *Layout_De(Estados[static_cast<std::size_t>(i)]), letra, n);
+  return desenho.empty() ? 0 : no_desenho(desenho, numero, saida);
 }
 
 }  // namespace ckie

@@ -1,15 +1,19 @@
 // validar-ie: checks state registration numbers from the command line, one
 // at a time or by the million; also makes, recognises and formats them.
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <random>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "CKIE.h"
@@ -32,10 +36,10 @@ Cada linha de entrada dá uma linha de saída: UF, NUMERO e o veredito
 (valida, invalida, erro, ou isento para o NUMERO "ISENTO"), separados por
 tabulação; as contagens vão para a saída de erros.
 
-Opções:
+Opções (as que levam valor: "--opção valor" ou "--opção=valor"):
   --explica, --explain   diz por que o número não foi validado
-  --regras R             classicas (o padrão) ou vigentes: as regras em vigor
-                         hoje, onde os estados mudaram seus números
+  --regras R             vigentes (o padrão): as regras em vigor hoje, onde
+                         os estados mudaram seus números; ou classicas
   --so-digitos           com --gera, escreve só os dígitos (e o P do produtor rural)
   --semente S            com --gera, a semente (a mesma dá os mesmos números)
   -h, --help             mostra esta ajuda
@@ -43,8 +47,11 @@ Opções:
 
 Situação de saída: 0 válida (no lote, todas válidas ou isentas; em
 --detecta, algum estado aceita); 1 não validada (no lote, alguma não;
-em --formata, o número não cabe no formato); 2 uso ou leitura incorretos;
-3 o número não tem nenhum dígito.
+em --formata, o número não cabe no formato); 2 uso, leitura ou escrita
+incorretos; 3 o número não tem nenhum dígito; 4 numa conferência de um
+número, ISENTO de um estado conhecido. Com a saída num pipe já fechado,
+termina em silêncio pelo sinal SIGPIPE (com SIGPIPE ignorado, com 2).
+A UF vale em maiúsculas ou minúsculas.
 )";
 
 int uso(std::string_view mensagem) {
@@ -53,17 +60,52 @@ int uso(std::string_view mensagem) {
   return 2;
 }
 
-void escrever(std::string_view s) { std::fwrite(s.data(), 1, s.size(), stdout); }
-void linha(std::string_view s) {
-  escrever(s);
-  escrever("\n");
+// Standard output, every write checked: after the first failure nothing
+// more is written, and `terminar` reports it.
+int erro_escrita = 0;
+
+bool escrever(std::string_view s) {
+  if (erro_escrita != 0) return false;
+  errno = 0;
+  if (std::fwrite(s.data(), 1, s.size(), stdout) == s.size() && !std::ferror(stdout)) return true;
+  erro_escrita = errno != 0 ? errno : EIO;
+  return false;
+}
+bool linha(std::string_view s) { return escrever(s) && escrever("\n"); }
+
+// Flushes and closes standard output: `status`, or 2 when a write failed.
+int terminar(int status) {
+  errno = 0;
+  if (std::fclose(stdout) != 0 && erro_escrita == 0) erro_escrita = errno != 0 ? errno : EIO;
+  if (erro_escrita == 0) return status;
+  std::fprintf(stderr, "validar-ie: erro ao escrever: %s\n", std::strerror(erro_escrita));
+  return 2;
 }
 
-bool conhecido(std::string_view uf) {
+std::string maiusculas(std::string_view uf) {
   std::string u(uf);
   for (char& c : u) c = c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
-  return ckie::Indice_Estado(u) >= 0;
+  return u;
 }
+
+bool conhecido(std::string_view uf) { return ckie::Indice_Estado(maiusculas(uf)) >= 0; }
+
+std::size_t digitos(std::string_view s) {
+  return static_cast<std::size_t>(std::count_if(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; }));
+}
+
+// The word written on invoices by those exempt from registration, read as
+// the batch reads it: blanks at the ends trimmed, any case.
+bool e_isento(std::string_view numero) {
+  numero = ckie::Aparar(numero);
+  constexpr std::string_view palavra = "ISENTO";
+  if (numero.size() != palavra.size()) return false;
+  for (std::size_t i = 0; i < palavra.size(); ++i)
+    if ((numero[i] & ~0x20) != palavra[i]) return false;
+  return true;
+}
+
+constexpr int saida_isento = 4;
 
 template <class N>
 bool numero(std::string_view s, N& n) {
@@ -72,7 +114,12 @@ bool numero(std::string_view s, N& n) {
 }
 
 int conferir_um(std::string_view uf, std::string_view inscricao, bool explica, ckie::Regras regras) {
-  const ckie::Analise a = ckie::Analisar(inscricao, uf, regras);
+  if (e_isento(inscricao) && conhecido(uf)) {
+    linha("isento");
+    return saida_isento;
+  }
+  ckie::Analise a = ckie::Analisar(inscricao, uf, regras);
+  if (e_isento(inscricao)) a.veredito = ckie::Veredito::invalida;  // of an unknown state
   switch (a.veredito) {
     case ckie::Veredito::valida: linha("A IE fornecida foi validada."); break;
     case ckie::Veredito::invalida: linha("A IE fornecida não foi validada."); break;
@@ -121,27 +168,45 @@ int gerar(std::string_view uf, std::uint64_t quantos, bool so_digitos, std::uint
   std::mt19937_64 aleatorio(semente);
   for (std::uint64_t i = 0; i < quantos; ++i) {
     const ckie::Gerado g = ckie::Gerar(uf, ckie::Aleatorio::De(aleatorio), regras);
-    linha(so_digitos ? g.numero() : g.formatado());
+    if (!linha(so_digitos ? g.numero() : g.formatado())) break;  // the end reports it
   }
   return 0;
 }
 
 int detectar(std::string_view inscricao, ckie::Regras regras) {
+  if (digitos(inscricao) == 0) {
+    std::fprintf(stderr, "validar-ie: o número não tem nenhum dígito\n");
+    return 3;
+  }
   const std::uint32_t estados = ckie::Detectar(inscricao, regras);
   for (std::size_t i = 0; i < ckie::Estados.size(); ++i)
     if (estados >> i & 1) linha(ckie::Estados[i]);
   return estados ? 0 : 1;
 }
 
-int formatar(std::string_view uf, std::string_view inscricao) {
+int formatar(std::string_view uf, std::string_view inscricao, ckie::Regras regras) {
   if (!conhecido(uf)) return uso("estado desconhecido: " + std::string(uf));
+  const std::size_t n_digitos = digitos(inscricao);
+  if (n_digitos == 0) {
+    std::fprintf(stderr, "validar-ie: o número não tem nenhum dígito\n");
+    return 3;
+  }
   char f[24];
-  const std::size_t n = ckie::Formatar(inscricao, uf, f);
+  const std::size_t n = ckie::Formatar(inscricao, uf, f, regras);
   if (n == 0) {
-    std::string u(uf);
-    for (char& c : u) c = c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
-    std::fprintf(stderr, "validar-ie: o formato de %s tem %zu dígitos; o número tem %zu\n", u.c_str(),
-                 ckie::Layout_De(u)->zeros.size(), ckie::Somente_Digitos(inscricao).size());
+    // The lengths of the state's layouts, found by formatting runs of zeros.
+    std::string tamanhos;
+    std::size_t quantos = 0;
+    constexpr std::string_view zeros = "00000000000000000000";
+    for (std::size_t k = 1; k <= zeros.size(); ++k) {
+      if (ckie::Formatar(zeros.substr(0, k), uf, f, regras) == 0) continue;
+      if (quantos++ > 0) tamanhos += " ou ";
+      tamanhos += std::to_string(k);
+    }
+    const std::string u = maiusculas(uf);
+    std::fprintf(stderr, "validar-ie: %s de %s %s %s dígitos; o número tem %zu\n",
+                 quantos > 1 ? "os formatos" : "o formato", u.c_str(), quantos > 1 ? "têm" : "tem", tamanhos.c_str(),
+                 n_digitos);
     return 1;
   }
   linha({f, n});
@@ -153,7 +218,9 @@ int formatar(std::string_view uf, std::string_view inscricao) {
 int main(int argc, char** argv) {
   enum class Modo { conferir, mascara, gera, detecta, formata } modo = Modo::conferir;
   bool explica = false, so_digitos = false;
-  ckie::Regras regras = ckie::Regras::classicas;
+  // The rules in force: a number the tax office issues today is not refused
+  // by default. The library and the window keep the classic rules.
+  ckie::Regras regras = ckie::Regras::vigentes;
   std::uint64_t semente = std::random_device{}();
   std::vector<std::string_view> posicionais;
   bool opcoes = true;
@@ -163,31 +230,49 @@ int main(int argc, char** argv) {
     return true;
   };
   for (int i = 1; i < argc; ++i) {
-    const std::string_view a = argv[i];
+    std::string_view a = argv[i];
     if (!opcoes || a == "-" || a.empty() || a[0] != '-') {
       posicionais.push_back(a);
-    } else if (a == "--") {
+      continue;
+    }
+    // "--opção=valor" as well as "--opção valor".
+    std::optional<std::string_view> junto;
+    if (const std::size_t igual = a.find('='); a.starts_with("--") && igual != std::string_view::npos) {
+      junto = a.substr(igual + 1);
+      a = a.substr(0, igual);
+    }
+    auto valor = [&]() -> std::optional<std::string_view> {
+      if (junto) return std::exchange(junto, std::nullopt);
+      if (i + 1 < argc) return std::string_view(argv[++i]);
+      return std::nullopt;
+    };
+    const bool de_modo = a == "--mascara" || a == "--gera" || a == "--detecta" || a == "--formata";
+    const bool leva_valor = de_modo || a == "--regras" || a == "--semente";
+    if (junto && !leva_valor) return uso(std::string(a) + " não leva valor");
+    if (a == "--") {
       opcoes = false;
     } else if (a == "--explica" || a == "--explain") {
       explica = true;
     } else if (a == "--so-digitos") {
       so_digitos = true;
     } else if (a == "--regras") {
-      const std::string_view r = ++i < argc ? argv[i] : "";
-      if (r != "classicas" && r != "vigentes") return uso("--regras é classicas ou vigentes");
+      const std::string_view r = valor().value_or("");
+      if (r != "classicas" && r != "vigentes") return uso("--regras é vigentes ou classicas");
       regras = r == "vigentes" ? ckie::Regras::vigentes : ckie::Regras::classicas;
     } else if (a == "--semente") {
-      if (++i == argc || !numero(argv[i], semente)) return uso("--semente precisa de um número");
-    } else if (a == "--mascara" || a == "--gera" || a == "--detecta" || a == "--formata") {
+      const std::optional<std::string_view> v = valor();
+      if (!v || !numero(*v, semente)) return uso("--semente precisa de um número");
+    } else if (de_modo) {
       const Modo m = a == "--mascara" ? Modo::mascara : a == "--gera" ? Modo::gera
                    : a == "--detecta" ? Modo::detecta : Modo::formata;
       if (!definir(m)) return uso("use só uma de --mascara, --gera, --detecta e --formata");
+      if (junto) posicionais.push_back(*junto);  // "--gera=SP 3": its first argument
     } else if (a == "-h" || a == "--help") {
       escrever(ajuda);
-      return 0;
+      return terminar(0);
     } else if (a == "--version") {
       linha("validar-ie 1.0.0");
-      return 0;
+      return terminar(0);
     } else {
       return uso("opção desconhecida: " + std::string(a));
     }
@@ -197,32 +282,35 @@ int main(int argc, char** argv) {
   switch (modo) {
     case Modo::mascara: {
       if (n != 1) return uso("--mascara leva uma UF");
-      const std::string_view m = ckie::Mascara(posicionais[0]);
-      if (m.empty()) {
-        std::fprintf(stderr, "validar-ie: estado desconhecido: %s\n", std::string(posicionais[0]).c_str());
-        return 1;
-      }
+      const std::string_view m = ckie::Mascara(maiusculas(posicionais[0]));
+      if (m.empty()) return uso("estado desconhecido: " + std::string(posicionais[0]));
       linha(m);
-      return 0;
+      return terminar(0);
     }
     case Modo::gera: {
       std::uint64_t quantos = 1;
       if (n < 1 || n > 2) return uso("--gera leva uma UF e, se quiser, quantos números");
       if (n == 2 && !numero(posicionais[1], quantos)) return uso("quantos números? " + std::string(posicionais[1]));
-      return gerar(posicionais[0], quantos, so_digitos, semente, regras);
+      return terminar(gerar(posicionais[0], quantos, so_digitos, semente, regras));
     }
     case Modo::detecta:
       if (n != 1) return uso("--detecta leva um NUMERO");
-      return detectar(posicionais[0], regras);
+      return terminar(detectar(posicionais[0], regras));
     case Modo::formata:
       if (n != 2) return uso("--formata leva uma UF e um NUMERO");
-      return formatar(posicionais[0], posicionais[1]);
+      return terminar(formatar(posicionais[0], posicionais[1], regras));
     case Modo::conferir:
       break;
   }
   switch (n) {
-    case 1: return conferir_lote(std::string(posicionais[0]), explica, regras);
-    case 2: return conferir_um(posicionais[0], posicionais[1], explica, regras);
+    case 1: {
+      // A state code alone, that names no file: the number was forgotten.
+      struct stat info;
+      if (conhecido(posicionais[0]) && ::stat(std::string(posicionais[0]).c_str(), &info) != 0)
+        return uso("falta o NUMERO depois da UF " + maiusculas(posicionais[0]));
+      return conferir_lote(std::string(posicionais[0]), explica, regras);
+    }
+    case 2: return terminar(conferir_um(posicionais[0], posicionais[1], explica, regras));
     case 0: return uso("faltam argumentos");
     default: return uso("argumentos demais");
   }

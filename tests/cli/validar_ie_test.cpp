@@ -1,12 +1,16 @@
 // validar-ie as a user runs it: arguments, output and exit status.
 #include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -16,8 +20,18 @@
 namespace {
 
 struct Execucao {
-  int status;
+  int status;  // -1: ended by a signal
   std::string saida, erros;
+  int sinal = 0;
+};
+
+// Where the program's standard output goes.
+enum class Destino {
+  pipe,           // read by the test
+  cheio,          // /dev/full: every write fails with ENOSPC
+  fechado,        // a pipe nobody reads, SIGPIPE as it comes by default
+  fechado_sem_sinal,  // the same with SIGPIPE ignored, as under service managers
+  nenhum,         // standard output closed
 };
 
 std::string ler_tudo(int fd) {
@@ -28,8 +42,10 @@ std::string ler_tudo(int fd) {
   return s;
 }
 
-// Runs validar-ie with `args`, `entrada` on its standard input.
-Execucao rodar(std::vector<std::string> args, const std::string& entrada = "") {
+// Runs validar-ie with `args`, `entrada` on its standard input, in `pasta`
+// (or the test's own folder).
+Execucao rodar(std::vector<std::string> args, const std::string& entrada = "", Destino destino = Destino::pipe,
+               const std::string& pasta = "") {
   char modelo[] = "/tmp/validar-ie-entrada-XXXXXX";
   const int in = ::mkstemp(modelo);
   EXPECT_EQ(::write(in, entrada.data(), entrada.size()), static_cast<ssize_t>(entrada.size()));
@@ -38,12 +54,21 @@ Execucao rodar(std::vector<std::string> args, const std::string& entrada = "") {
   int out[2], err[2];
   EXPECT_EQ(::pipe(out), 0);
   EXPECT_EQ(::pipe(err), 0);
+  if (destino == Destino::cheio) {
+    ::close(out[1]);
+    out[1] = ::open("/dev/full", O_WRONLY | O_CLOEXEC);
+    EXPECT_GE(out[1], 0);
+  }
+  if (destino != Destino::pipe) ::close(out[0]);  // nobody reads
   const pid_t pid = ::fork();
   if (pid == 0) {
+    ::signal(SIGPIPE, destino == Destino::fechado_sem_sinal ? SIG_IGN : SIG_DFL);  // kept across exec
+    if (!pasta.empty() && ::chdir(pasta.c_str()) != 0) ::_exit(126);
     ::dup2(in, 0);
     ::dup2(out[1], 1);
     ::dup2(err[1], 2);
-    ::close(out[0]);
+    if (destino == Destino::nenhum) ::close(1);
+    if (destino == Destino::pipe) ::close(out[0]);
     ::close(err[0]);
     std::vector<char*> argv{const_cast<char*>(VALIDAR_IE)};
     for (auto& a : args) argv.push_back(a.data());
@@ -55,11 +80,11 @@ Execucao rodar(std::vector<std::string> args, const std::string& entrada = "") {
   ::close(out[1]);
   ::close(err[1]);
   // Output first, then errors: the batch writes errors only at its end.
-  std::string saida = ler_tudo(out[0]);
+  std::string saida = destino == Destino::pipe ? ler_tudo(out[0]) : "";
   std::string erros = ler_tudo(err[0]);
   int status = 0;
   ::waitpid(pid, &status, 0);
-  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, saida, erros};
+  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, saida, erros, WIFSIGNALED(status) ? WTERMSIG(status) : 0};
 }
 
 TEST(ValidarIe, UmNumero) {
@@ -71,20 +96,23 @@ TEST(ValidarIe, UmNumero) {
       {{"SP", "790.443.516.292"}, 0, "A IE fornecida foi validada.\n"},
       {{"se", "12345678-9"}, 0, "A IE fornecida foi validada.\n"},
       {{"AC", "07.229.710/282-37"}, 1, "A IE fornecida não foi validada.\n"},
+      {{"AC", "01.649.858/463-83"}, 0, "A IE fornecida foi validada.\n"},
       {{"XX", "123"}, 1, "A IE fornecida não foi validada.\n"},
       {{"PE", "__.-"}, 3, "Um erro foi encontrado no processo de validação.\n"},
       {{"PE", ""}, 3, "Um erro foi encontrado no processo de validação.\n"},
+      // The rules in force by default: AC's numbers begin with 01.
       {{"--explica", "AC", "07.229.710/282-37"}, 1,
+       "A IE fornecida não foi validada.\ndígitos 1 e 2: esperado 01, encontrado 07\n"},
+      {{"--regras", "classicas", "AC", "07.229.710/282-37", "--explain"}, 1,
        "A IE fornecida não foi validada.\ndígito verificador 13: esperado 6, encontrado 7\n"},
-      {{"AC", "07.229.710/282-37", "--explain"}, 1,
-       "A IE fornecida não foi validada.\ndígito verificador 13: esperado 6, encontrado 7\n"},
+      {{"--explica", "--regras=classicas", "AC", "07.229.710/282-36"}, 0, "A IE fornecida foi validada.\n"},
       {{"--explica", "SP", "790443516292"}, 0, "A IE fornecida foi validada.\n"},
       {{"--explica", "RS", "-"}, 3, "Um erro foi encontrado no processo de validação.\nnenhum dígito na inscrição\n"},
       {{"--", "SP", "-790443516292"}, 0, "A IE fornecida foi validada.\n"},
   };
   for (auto& c : casos) {
     const Execucao e = rodar(c.args);
-    EXPECT_EQ(e.status, c.status) << c.args[0] << ' ' << c.args[1];
+    EXPECT_EQ(e.status, c.status) << c.args[0] << ' ' << c.args[1] << ' ' << c.args.back();
     EXPECT_EQ(e.saida, c.saida);
   }
 }
@@ -92,10 +120,12 @@ TEST(ValidarIe, UmNumero) {
 TEST(ValidarIe, Mascara) {
   EXPECT_EQ(rodar({"--mascara", "AC"}).saida, "00.000.000/000-00\n");
   EXPECT_EQ(rodar({"--mascara", "PE"}).saida, "00.0.000.0000000-0\n");
-  const Execucao e = rodar({"--mascara", "pe"});
+  EXPECT_EQ(rodar({"--mascara", "pe"}).saida, "00.0.000.0000000-0\n");
+  EXPECT_EQ(rodar({"--mascara=Mg"}).saida, "000.000.000/0000\n");
+  const Execucao e = rodar({"--mascara", "XX"});
   EXPECT_EQ(e.saida, "");
-  EXPECT_EQ(e.status, 1);
-  EXPECT_NE(e.erros.find("estado desconhecido"), std::string::npos);
+  EXPECT_EQ(e.status, 2);
+  EXPECT_NE(e.erros.find("estado desconhecido: XX"), std::string::npos);
 }
 
 TEST(ValidarIe, ErrosDeUso) {
@@ -112,12 +142,12 @@ TEST(ValidarIe, ErrosDeUso) {
 }
 
 TEST(ValidarIe, Lote) {
-  const Execucao e = rodar({"-"}, "SP\t790443516292\nAC\t0722971028236\n");
+  const Execucao e = rodar({"-"}, "SP\t790443516292\nAC\t0164985846383\n");
   EXPECT_EQ(e.status, 0);
-  EXPECT_EQ(e.saida, "SP\t790443516292\tvalida\nAC\t0722971028236\tvalida\n");
+  EXPECT_EQ(e.saida, "SP\t790443516292\tvalida\nAC\t0164985846383\tvalida\n");
   EXPECT_EQ(e.erros, "validar-ie: 2 linhas: 2 valida, 0 invalida, 0 erro, 0 isento\n");
 
-  const Execucao misto = rodar({"--explica", "-"}, "SP\t790443516293\n\nPE\t\n");
+  const Execucao misto = rodar({"--explica", "--regras", "classicas", "-"}, "SP\t790443516293\n\nPE\t\n");
   EXPECT_EQ(misto.status, 1);
   EXPECT_EQ(misto.saida,
             "SP\t790443516293\tinvalida\tdígito verificador 12: esperado 2, encontrado 3\n"
@@ -149,7 +179,21 @@ TEST(ValidarIe, Isento) {
   EXPECT_EQ(e.erros, "validar-ie: 4 linhas: 1 valida, 0 invalida, 1 erro, 2 isento\n");
   EXPECT_EQ(e.status, 1);
   EXPECT_EQ(rodar({"-"}, "SP\tISENTO\nSP\t790443516292\n").status, 0);  // exempt lines fail nothing
-  EXPECT_EQ(rodar({"SP", "ISENTO"}).status, 3);  // a single check keeps the error case
+}
+
+// A single check of ISENTO gives the batch's word, with a status of its own;
+// only for a known state.
+TEST(ValidarIe, IsentoNumaConferencia) {
+  for (std::vector<std::string> args : std::vector<std::vector<std::string>>{
+           {"SP", "ISENTO"}, {"rj", " isento "}, {"--explica", "PE", "Isento"}, {"--regras=classicas", "AC", "ISENTO"}}) {
+    const Execucao e = rodar(args);
+    EXPECT_EQ(e.status, 4) << args[1];
+    EXPECT_EQ(e.saida, "isento\n");
+  }
+  const Execucao xx = rodar({"--explica", "XX", "ISENTO"});
+  EXPECT_EQ(xx.status, 1);
+  EXPECT_EQ(xx.saida, "A IE fornecida não foi validada.\nestado desconhecido\n");
+  EXPECT_EQ(rodar({"SP", "ISENTOS"}).status, 3);  // any other word is a number without digits
 }
 
 TEST(ValidarIe, Gera) {
@@ -157,13 +201,17 @@ TEST(ValidarIe, Gera) {
   EXPECT_EQ(e.status, 0);
   EXPECT_EQ(std::count(e.saida.begin(), e.saida.end(), '\n'), 20);
   EXPECT_EQ(e.saida, rodar({"--semente", "5", "--gera", "sp", "20"}).saida);
+  EXPECT_EQ(e.saida, rodar({"--semente=5", "--gera=SP", "20"}).saida);
   std::istringstream linhas(e.saida);
+  std::set<std::size_t> tamanhos;
   for (std::string l; std::getline(linhas, l);) {
-    EXPECT_EQ(l.size(), 15u) << l;  // 000.000.000.000
+    tamanhos.insert(l.size());
     EXPECT_EQ(rodar({"SP", l}).status, 0) << l;
   }
+  EXPECT_EQ(tamanhos, (std::set<std::size_t>{15, 16}));  // 000.000.000.000 and P-00000000.0/000
   const Execucao digitos = rodar({"--gera", "RO", "3", "--so-digitos", "--semente", "1"});
-  EXPECT_EQ(digitos.saida.size(), 3 * 10u);
+  EXPECT_EQ(digitos.saida.size(), 3 * 15u);  // fourteen digits in the rules in force
+  EXPECT_EQ(rodar({"--regras", "classicas", "--gera", "RO", "3", "--so-digitos"}).saida.size(), 3 * 10u);
   EXPECT_EQ(digitos.saida.find_first_not_of("0123456789\n"), std::string::npos);
   EXPECT_EQ(rodar({"--gera", "XX"}).status, 2);
   EXPECT_EQ(rodar({"--gera", "SP", "muitos"}).status, 2);
@@ -171,9 +219,16 @@ TEST(ValidarIe, Gera) {
 }
 
 TEST(ValidarIe, DetectaEFormata) {
-  const Execucao d = rodar({"--detecta", "07.229.710/282-36"});
+  const Execucao d = rodar({"--regras", "classicas", "--detecta", "07.229.710/282-36"});
   EXPECT_EQ(d.status, 0);
   EXPECT_EQ(d.saida, "AC\nDF\nRO\n");
+  EXPECT_EQ(rodar({"--detecta", "07.229.710/282-36"}).saida, "DF\nRO\n");  // AC's prefix is 01 today
+  for (const char* sem_digitos : {"", "abc", "ISENTO", "P-./"}) {
+    const Execucao s = rodar({"--detecta", sem_digitos});
+    EXPECT_EQ(s.status, 3) << sem_digitos;
+    EXPECT_EQ(s.saida, "");
+    EXPECT_EQ(s.erros, "validar-ie: o número não tem nenhum dígito\n");
+  }
   EXPECT_EQ(rodar({"--detecta", "12345"}).status, 1);
   EXPECT_EQ(rodar({"--detecta", "12345"}).saida, "");
 
@@ -184,12 +239,63 @@ TEST(ValidarIe, DetectaEFormata) {
   EXPECT_EQ(curto.status, 1);
   EXPECT_EQ(curto.saida, "");
   EXPECT_EQ(curto.erros, "validar-ie: o formato de MG tem 13 dígitos; o número tem 12\n");
+  EXPECT_EQ(rodar({"--formata", "PE", "123"}).erros, "validar-ie: os formatos de PE têm 9 ou 14 dígitos; o número tem 3\n");
+  EXPECT_EQ(rodar({"--formata", "PE", "x./"}).status, 3);  // no digit
   EXPECT_EQ(rodar({"--formata", "XX", "1"}).status, 2);
   EXPECT_EQ(rodar({"--formata", "SP"}).status, 2);
 }
 
+// --formata follows --regras; in the rules in force each form has its own
+// layout, and what it writes still passes.
+TEST(ValidarIe, FormataPelasRegras) {
+  struct {
+    std::vector<std::string> args;
+    const char* saida;
+  } casos[] = {
+      {{"SP", "P011004243002"}, "P-01100424.3/002"},
+      {{"sp", "p-01100424.3/002"}, "P-01100424.3/002"},
+      {{"PE", "032141840"}, "0321418-40"},
+      {{"TO", "290227836"}, "290227836"},
+      {{"BA", "427171134"}, "4271711-34"},
+      {{"RO", "78774970035784"}, "7877497003578-4"},
+      {{"RN", "2091898872"}, "20.9.189.887-2"},
+      {{"--regras", "classicas", "PE", "18100100000049"}, "18.1.001.0000004-9"},
+  };
+  for (auto& c : casos) {
+    std::vector<std::string> args{"--formata"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    const Execucao e = rodar(args);
+    EXPECT_EQ(e.status, 0) << c.saida;
+    EXPECT_EQ(e.saida, std::string(c.saida) + "\n");
+    std::vector<std::string> conferir(c.args.begin(), c.args.end() - 1);
+    conferir.push_back(c.saida);
+    EXPECT_EQ(rodar(conferir).status, 0) << c.saida;
+  }
+  // The classic rules have one layout per state, and no letter.
+  EXPECT_EQ(rodar({"--regras=classicas", "--formata", "PE", "032141840"}).status, 1);
+  EXPECT_EQ(rodar({"--regras=classicas", "--formata", "RO", "78774970035784"}).status, 1);
+}
+
+// Whatever --gera makes, --formata gives back as it was written.
+TEST(ValidarIe, FormataOQueGeraFaz) {
+  for (const char* regras : {"vigentes", "classicas"}) {
+    for (const char* uf : {"SP", "PE", "BA", "TO", "RN", "RO", "MT"}) {
+      const Execucao g = rodar({"--regras", regras, "--gera", uf, "4", "--semente", "3"});
+      const Execucao d = rodar({"--regras", regras, "--gera", uf, "4", "--semente", "3", "--so-digitos"});
+      std::istringstream formatados(g.saida), numeros(d.saida);
+      std::string f, n;
+      int linhas = 0;
+      while (std::getline(formatados, f) && std::getline(numeros, n)) {
+        ++linhas;
+        EXPECT_EQ(rodar({"--regras", regras, "--formata", uf, n}).saida, f + "\n") << regras << ' ' << uf;
+      }
+      EXPECT_EQ(linhas, 4);
+    }
+  }
+}
+
 TEST(ValidarIe, RegrasVigentes) {
-  EXPECT_EQ(rodar({"PE", "0321418-40"}).status, 1);
+  EXPECT_EQ(rodar({"PE", "0321418-40"}).status, 0);  // the command line's default
   EXPECT_EQ(rodar({"--regras", "vigentes", "PE", "0321418-40"}).status, 0);
   EXPECT_EQ(rodar({"--regras", "classicas", "PE", "0321418-40"}).status, 1);
   const Execucao e = rodar({"--regras", "vigentes", "--explica", "-"}, "SP\tP-01100424.3/002\nRO\t123456781\n");
@@ -205,6 +311,90 @@ TEST(ValidarIe, RegrasVigentes) {
   EXPECT_EQ(tamanhos, (std::set<std::size_t>{10, 18}));  // 0321418-40 and 18.1.001.0000004-9
   EXPECT_EQ(rodar({"--regras", "novas", "PE", "1"}).status, 2);
   EXPECT_EQ(rodar({"--regras"}).status, 2);
+  EXPECT_EQ(rodar({"-"}, "PE\t0321418-40\n").saida, "PE\t0321418-40\tvalida\n");
+  EXPECT_EQ(rodar({"--regras=classicas", "-"}, "PE\t0321418-40\n").saida, "PE\t0321418-40\tinvalida\n");
+}
+
+// "--opção=valor" as well as "--opção valor"; a flag takes no value.
+TEST(ValidarIe, OpcaoComIgual) {
+  EXPECT_EQ(rodar({"--regras=classicas", "PE", "0321418-40"}).status, 1);
+  EXPECT_EQ(rodar({"--regras=vigentes", "PE", "0321418-40"}).status, 0);
+  EXPECT_EQ(rodar({"--gera=PE", "3", "--semente=8"}).saida, rodar({"--gera", "PE", "3", "--semente", "8"}).saida);
+  EXPECT_EQ(rodar({"--formata=SP", "790443516292"}).saida, "790.443.516.292\n");
+  EXPECT_EQ(rodar({"--detecta=790443516292"}).saida, "SP\n");
+  for (std::vector<std::string> args : std::vector<std::vector<std::string>>{
+           {"--regras="}, {"--regras=novas", "SP", "1"}, {"--semente=", "--gera", "SP"}, {"--semente=x", "--gera", "SP"},
+           {"--explica=sim", "SP", "1"}, {"--help=1"}, {"--so-digitos=1", "--gera", "SP"}}) {
+    const Execucao e = rodar(args);
+    EXPECT_EQ(e.status, 2) << args[0];
+    EXPECT_EQ(e.saida, "");
+    EXPECT_NE(e.erros.find("validar-ie --help"), std::string::npos) << args[0];
+  }
+}
+
+// Every command takes the state code in any case.
+TEST(ValidarIe, EstadoEmQualquerCaixa) {
+  for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+           {"--mascara", "@"}, {"--gera", "@", "3", "--semente", "4"}, {"--formata", "@", "032141840"},
+           {"--explica", "@", "0321418-41"}, {"--regras=classicas", "@", "18.1.001.0000004-9"}}) {
+    std::vector<std::string> maiusculas = args, minusculas = args, mista = args;
+    std::replace(maiusculas.begin(), maiusculas.end(), std::string("@"), std::string("PE"));
+    std::replace(minusculas.begin(), minusculas.end(), std::string("@"), std::string("pe"));
+    std::replace(mista.begin(), mista.end(), std::string("@"), std::string("pE"));
+    const Execucao esperado = rodar(maiusculas);
+    EXPECT_NE(esperado.saida, "") << args[0];
+    for (const auto& outra : {minusculas, mista}) {
+      const Execucao e = rodar(outra);
+      EXPECT_EQ(e.status, esperado.status) << args[0];
+      EXPECT_EQ(e.saida, esperado.saida) << args[0];
+    }
+  }
+}
+
+// A state code alone, that names no file: the number was forgotten.
+TEST(ValidarIe, NumeroEsquecido) {
+  for (const char* uf : {"SP", "sp", "Pe"}) {
+    const Execucao e = rodar({uf});
+    EXPECT_EQ(e.status, 2) << uf;
+    EXPECT_EQ(e.saida, "");
+    EXPECT_NE(e.erros.find("falta o NUMERO depois da UF"), std::string::npos) << e.erros;
+    EXPECT_EQ(e.erros.find("arquivo"), std::string::npos) << e.erros;
+  }
+  EXPECT_NE(rodar({"XY"}).erros.find("arquivo não encontrado: XY"), std::string::npos);
+  // A file of that name is read as a batch.
+  const std::string pasta = testing::TempDir() + "numero-esquecido/";
+  ::mkdir(pasta.c_str(), 0700);
+  std::ofstream(pasta + "SP") << "SP\t790443516292\n";
+  const Execucao lote = rodar({"SP"}, "", Destino::pipe, pasta);
+  EXPECT_EQ(lote.status, 0);
+  EXPECT_EQ(lote.saida, "SP\t790443516292\tvalida\n");
+}
+
+// Every mode but the batch, with output that cannot be written: a full
+// disk, a closed standard output, a closed pipe under SIGPIPE (ended quietly
+// by the signal, as coreutils are), a closed pipe with SIGPIPE ignored.
+TEST(ValidarIe, EscritaQueFalha) {
+  const std::vector<std::vector<std::string>> modos{
+      {"--gera", "SP", "100000000"}, {"--gera", "SP"}, {"SP", "790443516292"}, {"SP", "1"}, {"SP", "ISENTO"},
+      {"--explica", "AC", "1"}, {"--mascara", "SP"}, {"--detecta", "790443516292"}, {"--formata", "SP", "790443516292"},
+      {"--help"}, {"--version"}};
+  for (const auto& args : modos) {
+    const Execucao cheio = rodar(args, "", Destino::cheio);
+    EXPECT_EQ(cheio.status, 2) << args[0] << ' ' << args.back();
+    EXPECT_EQ(cheio.erros, "validar-ie: erro ao escrever: " + std::string(std::strerror(ENOSPC)) + "\n");
+
+    const Execucao nenhum = rodar(args, "", Destino::nenhum);
+    EXPECT_EQ(nenhum.status, 2) << args[0] << ' ' << args.back();
+    EXPECT_EQ(nenhum.erros, "validar-ie: erro ao escrever: " + std::string(std::strerror(EBADF)) + "\n");
+
+    const Execucao sinal = rodar(args, "", Destino::fechado);
+    EXPECT_EQ(sinal.sinal, SIGPIPE) << args[0] << ' ' << args.back();
+    EXPECT_EQ(sinal.erros, "");
+
+    const Execucao sem_sinal = rodar(args, "", Destino::fechado_sem_sinal);
+    EXPECT_EQ(sem_sinal.status, 2) << args[0] << ' ' << args.back();
+    EXPECT_EQ(sem_sinal.erros, "validar-ie: erro ao escrever: " + std::string(std::strerror(EPIPE)) + "\n");
+  }
 }
 
 }  // namespace

@@ -116,24 +116,93 @@ TEST(Detectar, EstadosQueAceitam) {
 }
 
 TEST(Formatar, NoLayoutDoEstado) {
+  constexpr auto classicas = ckie::Regras::classicas, vigentes = ckie::Regras::vigentes;
   struct {
     const char* uf;
     const char* numero;
-    const char* formatado;  // empty: does not fit
+    ckie::Regras regras;
+    const char* formatado;  // empty: fills no layout
   } casos[] = {
-      {"AC", "0722971028236", "07.229.710/282-36"},
-      {"MG", "0623079040081", "062.307.904/0081"},
-      {"PE", "18100100000049", "18.1.001.0000004-9"},
-      {"rs", "0011234563", "001/1234563"},
-      {"SP", "790.443.516-292", "790.443.516.292"},  // other separators are dropped
-      {"SP", "79044351629", ""},                     // eleven digits
-      {"SP", "7904435162921", ""},                   // thirteen
-      {"XX", "123", ""},
+      {"AC", "0722971028236", classicas, "07.229.710/282-36"},
+      {"MG", "0623079040081", classicas, "062.307.904/0081"},
+      {"PE", "18100100000049", classicas, "18.1.001.0000004-9"},
+      {"rs", "0011234563", classicas, "001/1234563"},
+      {"SP", "790.443.516-292", classicas, "790.443.516.292"},  // other separators are dropped
+      {"SP", "79044351629", classicas, ""},                     // eleven digits
+      {"SP", "7904435162921", classicas, ""},                   // thirteen
+      {"XX", "123", classicas, ""},
+      {"XX", "123", vigentes, ""},
+      // The rules in force: each form in its own layout.
+      {"SP", "P011004243002", vigentes, "P-01100424.3/002"},
+      {"sp", " p-01100424.3/002", vigentes, "P-01100424.3/002"},  // the letter as a check reads it
+      {"SP", "790443516292", vigentes, "790.443.516.292"},
+      {"SP", "P79044351629", vigentes, ""},  // a P and eleven digits
+      {"PE", "032141840", vigentes, "0321418-40"},
+      {"PE", "18100100000049", vigentes, "18.1.001.0000004-9"},
+      {"TO", "290227836", vigentes, "290227836"},
+      {"TO", "29010227836", vigentes, "29010227836"},
+      {"BA", "427171134", vigentes, "4271711-34"},
+      {"BA", "75918906", vigentes, "759189-06"},
+      {"RN", "2091898872", vigentes, "20.9.189.887-2"},
+      {"RO", "75918988700009", vigentes, "7591898870000-9"},
+      {"RO", "101625219", vigentes, "101.62521-9"},  // nine digits still pass, in the state's layout
+      {"RO", "75918988700009", classicas, ""},       // the classic layout has nine
+      {"PE", "032141840", classicas, ""},
+      {"SP", "P011004243002", classicas, "011.004.243.002"},  // no letter in the classic rules
   };
   for (const auto& c : casos) {
     char f[24];
-    EXPECT_EQ(std::string(f, ckie::Formatar(c.numero, c.uf, f)), c.formatado) << c.uf << ' ' << c.numero;
+    EXPECT_EQ(std::string(f, ckie::Formatar(c.numero, c.uf, f, c.regras)), c.formatado) << c.uf << ' ' << c.numero;
   }
+}
+
+// Whatever Gerar makes, in either rule set, formats back to its own text and
+// still passes.
+TEST(Formatar, TudoOQueGerarFaz) {
+  std::mt19937_64 aleatorio(23);
+  for (const ckie::Regras regras : {ckie::Regras::classicas, ckie::Regras::vigentes}) {
+    for (std::string_view uf : ckie::Estados) {
+      for (int i = 0; i < 500; ++i) {
+        const ckie::Gerado g = ckie::Gerar(uf, ckie::Aleatorio::De(aleatorio), regras);
+        for (const std::string_view entrada : {g.numero(), g.formatado()}) {
+          char f[24];
+          const std::string_view formatado(f, ckie::Formatar(entrada, uf, f, regras));
+          ASSERT_EQ(formatado, g.formatado()) << uf << ' ' << entrada;
+          ASSERT_EQ(ckie::Validar(formatado, uf, regras), ckie::Veredito::valida) << uf << ' ' << formatado;
+        }
+      }
+    }
+  }
+}
+
+// Sources that no uniform generator would be: Gerar still ends, with a number
+// the rules accept, for every state in both rule sets.
+TEST(Gerar, TerminaComQualquerFonte) {
+  struct Constante {
+    std::uint64_t v;
+    std::uint64_t operator()() const { return v; }
+  };
+  struct Contador {
+    std::uint64_t v = 0;
+    std::uint64_t operator()() { return v++; }
+  };
+  for (const ckie::Regras regras : {ckie::Regras::classicas, ckie::Regras::vigentes}) {
+    for (std::string_view uf : ckie::Estados) {
+      Constante zero{0}, uns{~std::uint64_t{0}};
+      Contador contador;
+      for (const ckie::Aleatorio a : {ckie::Aleatorio::De(zero), ckie::Aleatorio::De(uns), ckie::Aleatorio::De(contador)}) {
+        const ckie::Gerado g = ckie::Gerar(uf, a, regras);
+        ASSERT_GT(g.n_digitos, 0u) << uf;
+        EXPECT_EQ(ckie::Validar(g.numero(), uf, regras), ckie::Veredito::valida) << uf << ' ' << g.numero();
+        EXPECT_EQ(ckie::Validar(g.formatado(), uf, regras), ckie::Veredito::valida) << uf << ' ' << g.formatado();
+      }
+    }
+  }
+  // AM's sum of all zeros gives no check digit: the case that once never ended.
+  Constante zero{0};
+  const ckie::Gerado am = ckie::Gerar("AM", ckie::Aleatorio::De(zero));
+  EXPECT_TRUE(ckie::Validar_AM(am.numero())) << am.numero();
+  EXPECT_NE(am.numero(), "000000000");
 }
 
 }  // namespace
