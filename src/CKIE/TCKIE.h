@@ -32,7 +32,9 @@ class TCKIE : public QObject {
   // A modal box over `dono`'s window with one OK button, as the verdicts are
   // shown: centred on the screen, as the platform's own boxes are, and never
   // with its button under the pointer, so that the second click of a
-  // double-click that opened it does not close it.
+  // double-click that opened it does not close it. Qt adds the application's
+  // display name, when one is set, to every title it hands the window
+  // system; validador-ie sets none, so the captions are exactly these.
   static void Caixa(QMessageBox::Icon icone, const QString& titulo, const QString& texto, QWidget* dono);
 
   // The three verdicts, as the boxes show them.
