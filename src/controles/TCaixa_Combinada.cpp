@@ -73,8 +73,7 @@ bool tecla_de_lista(const QKeyEvent* e) {
 }  // namespace
 
 TCaixa_Combinada::TCaixa_Combinada(QWidget* parent) : QComboBox(parent) {
-  static const bool fabrica = (QAccessible::installFactory(Acessivel), true);
-  (void)fabrica;
+  [[maybe_unused]] static const bool fabrica = (QAccessible::installFactory(Acessivel), true);  // once
   setEditable(true);
   setInsertPolicy(QComboBox::NoInsert);
   setCompleter(nullptr);  // completion of our own, which also selects

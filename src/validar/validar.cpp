@@ -66,8 +66,7 @@ TForm1::TForm1(QWidget* parent)
       CKIE1(new TCKIE(this)),
       Label1(new QLabel(QStringLiteral("Inscrição estadual"), this)),
       Label2(new QLabel(QStringLiteral("Estado"), this)) {
-  static const bool papel = (QAccessible::installFactory(acessivel), true);
-  (void)papel;
+  [[maybe_unused]] static const bool papel = (QAccessible::installFactory(acessivel), true);  // once
   setWindowTitle(QStringLiteral("Validador de IE"));
   QPalette p = palette();
   p.setColor(QPalette::Window, p.color(QPalette::Button));
