@@ -10,11 +10,14 @@ bin=build/release
 [[ -x $bin/bench/janela_nua && -x $bin/src/main/validador-ie ]] || { cmake --preset release >/dev/null; cmake --build --preset release; }
 
 if command -v Xvfb >/dev/null && [[ -z ${DISPLAY:-} ]]; then
-  Xvfb :71 -screen 0 800x600x24 >/dev/null 2>&1 &
+  # A display of its own: Xvfb picks a free one and writes its number to fd 3.
+  tela=$(mktemp)
+  Xvfb -displayfd 3 -screen 0 800x600x24 -nolisten tcp 3>"$tela" 2>/dev/null &
   xvfb=$!
-  trap 'kill $xvfb' EXIT
-  export DISPLAY=:71
-  sleep 1
+  trap 'kill $xvfb 2>/dev/null; rm -f "$tela"' EXIT
+  for _ in $(seq 100); do [[ -s $tela ]] && break; sleep 0.05; done
+  export DISPLAY=":$(head -n1 "$tela")"
+  sleep 0.5
   plataforma=xcb
 else
   export QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen}

@@ -1,14 +1,15 @@
 #!/usr/bin/env bash
 # Installs the Debian 12 packages the project needs, when any is missing.
-#   scripts/dependencias.sh build   compiler, CMake, Qt
-#   scripts/dependencias.sh test    the above plus GoogleTest, Google Benchmark, clang for fuzzing
+#   scripts/dependencias.sh build   compiler, CMake, Qt and its Portuguese texts
+#   scripts/dependencias.sh test    the above plus GoogleTest, Google Benchmark, clang for fuzzing,
+#                                   an X server and window manager for the window's titles
 #   scripts/dependencias.sh bench   the above plus time and bc for the batch benchmark
 set -euo pipefail
 
-pacotes=(g++ cmake ninja-build qt6-base-dev fonts-wine)
+pacotes=(g++ cmake ninja-build qt6-base-dev qt6-translations-l10n fonts-wine)
 case "${1:-build}" in
   bench) pacotes+=(time bc) ;&
-  test) pacotes+=(libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev) ;;
+  test) pacotes+=(libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev xvfb openbox x11-utils) ;;
 esac
 
 faltam=()

@@ -1,6 +1,11 @@
 #include "TCKIE.h"
 
+#include <QAbstractButton>
+#include <QCursor>
+#include <QLayout>
 #include <QMessageBox>
+#include <QScreen>
+#include <QShowEvent>
 #include <QWidget>
 
 #include "CKIE.h"
@@ -28,7 +33,39 @@ QString maiusculas(QString s) {
   return s;
 }
 
+// Placed when first shown, once its size is known and before it is mapped.
+class Caixa_Centrada : public QMessageBox {
+ public:
+  using QMessageBox::QMessageBox;
+
+ protected:
+  void showEvent(QShowEvent* e) override {
+    QMessageBox::showEvent(e);  // sized, and centred over its parent
+    if (e->spontaneous()) return;
+    if (layout()) layout()->activate();  // its final size, and where its button sits
+    const QScreen* tela = parentWidget() ? parentWidget()->screen() : screen();
+    const QRect area = tela->availableGeometry();
+    const QRect moldura = frameGeometry();  // as far as it is known before the box is mapped
+    const QPoint margem = geometry().topLeft() - moldura.topLeft();
+    QPoint canto = area.center() - QPoint(moldura.width() / 2, moldura.height() / 2);
+    // The window manager's frame may move the button by up to a title bar.
+    constexpr int folga = 40;
+    const QPoint ponteiro = QCursor::pos(tela);
+    for (const QAbstractButton* b : buttons()) {
+      const QRect botao(canto + margem + b->mapTo(this, QPoint(0, 0)), b->size());
+      if (!botao.adjusted(-folga, -folga, folga, folga).contains(ponteiro)) continue;
+      const int acima = ponteiro.y() - folga - moldura.height();  // clear above the pointer, else below it
+      canto.setY(acima >= area.top() ? acima : ponteiro.y() + folga);
+    }
+    move(canto);
+  }
+};
+
 }  // namespace
+
+void TCKIE::Caixa(QMessageBox::Icon icone, const QString& titulo, const QString& texto, QWidget* dono) {
+  Caixa_Centrada(icone, titulo, texto, QMessageBox::Ok, dono ? dono->window() : nullptr).exec();
+}
 
 QString TCKIE::Mascara_Inscricao(const QString& Estado) {
   std::u16string die = DIE.toStdU16String();
@@ -56,10 +93,10 @@ void TCKIE::Validar() {
   QWidget* dono = qobject_cast<QWidget*>(parent());
   const QString digitos = somente_digitos(DIE);
   if (digitos.isEmpty()) {
-    QMessageBox(QMessageBox::Critical, Titulo_Erro, Texto_Erro, QMessageBox::Ok, dono).exec();
+    Caixa(QMessageBox::Critical, Titulo_Erro, Texto_Erro, dono);
   } else if (Validar_Estado(digitos, DUF)) {
-    QMessageBox(QMessageBox::Information, Titulo_Valida, Texto_Valida, QMessageBox::Ok, dono).exec();
+    Caixa(QMessageBox::Information, Titulo_Valida, Texto_Valida, dono);
   } else {
-    QMessageBox(QMessageBox::Critical, Titulo_Invalida, Texto_Invalida, QMessageBox::Ok, dono).exec();
+    Caixa(QMessageBox::Critical, Titulo_Invalida, Texto_Invalida, dono);
   }
 }

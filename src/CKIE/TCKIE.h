@@ -4,6 +4,7 @@
 // by its parent, like any QObject; the rules are the engine's (CKIE.h).
 #pragma once
 
+#include <QMessageBox>
 #include <QObject>
 #include <QString>
 
@@ -27,6 +28,14 @@ class TCKIE : public QObject {
   // Checks `Inscricao` for `Estado` and shows the verdict in a modal box; then
   // `Inscricao` holds the zero template of `Estado`, or nothing.
   Q_INVOKABLE void Validar();
+
+  // A modal box over `dono`'s window with one OK button, as the verdicts are
+  // shown: centred on the screen, as the platform's own boxes are, and never
+  // with its button under the pointer, so that the second click of a
+  // double-click that opened it does not close it. Qt adds the application's
+  // display name, when one is set, to every title it hands the window
+  // system; validador-ie sets none, so the captions are exactly these.
+  static void Caixa(QMessageBox::Icon icone, const QString& titulo, const QString& texto, QWidget* dono);
 
   // The three verdicts, as the boxes show them.
   static const QString Texto_Valida, Texto_Invalida, Texto_Erro;

@@ -1,13 +1,105 @@
 #include "TCaixa_Combinada.h"
 
+#include <QAbstractItemView>
+#include <QAccessibleWidget>
 #include <QKeyEvent>
 #include <QLineEdit>
 
+namespace {
+
+// Qt's own interface for a combo box names it after its text on Linux; this
+// one keeps the name and gives the text as the value, with the same children
+// (the list, then the edit part) and actions.
+class Caixa_Acessivel : public QAccessibleWidget {
+ public:
+  explicit Caixa_Acessivel(QWidget* w) : QAccessibleWidget(w, QAccessible::ComboBox) {}
+
+  QString text(QAccessible::Text t) const override {
+    return t == QAccessible::Value ? caixa()->currentText() : QAccessibleWidget::text(t);
+  }
+  int childCount() const override { return caixa()->lineEdit() ? 2 : 1; }
+  QAccessibleInterface* child(int i) const override {
+    QObject* filho = i == 0 ? static_cast<QObject*>(caixa()->view()) : i == 1 ? caixa()->lineEdit() : nullptr;
+    return filho ? QAccessible::queryAccessibleInterface(filho) : nullptr;
+  }
+  int indexOfChild(const QAccessibleInterface* filho) const override {
+    if (!filho) return -1;
+    if (filho->object() == caixa()->view()) return 0;
+    return caixa()->lineEdit() && filho->object() == caixa()->lineEdit() ? 1 : -1;
+  }
+  QAccessibleInterface* childAt(int x, int y) const override {
+    QLineEdit* edicao = caixa()->lineEdit();
+    if (edicao && edicao->rect().contains(edicao->mapFromGlobal(QPoint(x, y)))) return child(1);
+    return nullptr;
+  }
+  QAccessible::State state() const override {
+    QAccessible::State s = QAccessibleWidget::state();
+    s.editable = caixa()->isEditable();
+    s.expandable = true;
+    s.expanded = caixa()->view()->isVisible();
+    s.collapsed = !s.expanded;
+    return s;
+  }
+  QStringList actionNames() const override {
+    return QStringList{showMenuAction(), pressAction()} + QAccessibleWidget::actionNames();
+  }
+  void doAction(const QString& acao) override {
+    if (acao != showMenuAction() && acao != pressAction()) return QAccessibleWidget::doAction(acao);
+    if (caixa()->view()->isVisible())
+      caixa()->hidePopup();
+    else
+      caixa()->showPopup();
+  }
+
+ private:
+  QComboBox* caixa() const { return static_cast<QComboBox*>(widget()); }
+};
+
+QAccessibleInterface* Acessivel(const QString& classe, QObject* objeto) {
+  if (classe == QLatin1String(TCaixa_Combinada::staticMetaObject.className()) && objeto && objeto->isWidgetType())
+    return new Caixa_Acessivel(static_cast<QWidget*>(objeto));
+  return nullptr;
+}
+
+bool tecla_de_lista(const QKeyEvent* e) {
+  switch (e->key()) {
+    case Qt::Key_Up: case Qt::Key_Down: case Qt::Key_PageUp: case Qt::Key_PageDown: case Qt::Key_Home: case Qt::Key_End:
+      return !(e->modifiers() & Qt::AltModifier);  // Alt+arrows close the list
+    default:
+      return false;
+  }
+}
+
+}  // namespace
+
 TCaixa_Combinada::TCaixa_Combinada(QWidget* parent) : QComboBox(parent) {
+  [[maybe_unused]] static const bool fabrica = (QAccessible::installFactory(Acessivel), true);  // once
   setEditable(true);
   setInsertPolicy(QComboBox::NoInsert);
   setCompleter(nullptr);  // completion of our own, which also selects
+  setFocusPolicy(Qt::StrongFocus);  // not Qt's WheelFocus
+  view()->installEventFilter(this);
   connect(this, &QComboBox::activated, this, &TCaixa_Combinada::Selecionado);
+}
+
+bool TCaixa_Combinada::eventFilter(QObject* alvo, QEvent* e) {
+  // In the open list the arrow keys pick as they do with it closed.
+  if (alvo != view() || e->type() != QEvent::KeyPress || !tecla_de_lista(static_cast<QKeyEvent*>(e)))
+    return QComboBox::eventFilter(alvo, e);
+  static_cast<QObject*>(view())->event(e);  // the list moves its highlight
+  const int linha = view()->currentIndex().row();
+  if (linha >= 0 && (linha != currentIndex() || currentText() != itemText(linha))) {
+    setCurrentIndex(linha);
+    emit Selecionado();
+  }
+  return true;
+}
+
+void TCaixa_Combinada::wheelEvent(QWheelEvent* e) {
+  if (hasFocus())
+    QComboBox::wheelEvent(e);
+  else
+    e->ignore();
 }
 
 void TCaixa_Combinada::keyPressEvent(QKeyEvent* e) {

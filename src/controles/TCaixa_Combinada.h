@@ -1,8 +1,11 @@
 // An editable drop-down list that completes as one types: the typed text,
 // then the rest of the first item it begins (letter case ignored), that rest
 // highlighted and the typed case kept ("s" gives "sC"). `Selecionado` is
-// emitted whenever an item is picked, reached with the arrow keys, or reached
-// by typing; typing never adds an item.
+// emitted whenever an item is picked, reached with the arrow keys (the list
+// open or closed), or reached by typing; typing never adds an item. It takes
+// the focus by click or Tab, not by the wheel, and the wheel changes nothing
+// while it lacks the focus. Its accessible name is its own (or its label's),
+// never its current text, which is its value.
 #pragma once
 
 #include <QComboBox>
@@ -17,7 +20,9 @@ class TCaixa_Combinada : public QComboBox {
   void Selecionado();
 
  protected:
+  bool eventFilter(QObject* alvo, QEvent* e) override;
   void keyPressEvent(QKeyEvent* e) override;
+  void wheelEvent(QWheelEvent* e) override;
 
  private:
   void completar();

@@ -8,6 +8,7 @@
 #include <QMessageBox>
 #include <QWindow>
 
+#include "TCKIE.h"
 #include "separador_data.h"
 
 namespace {
@@ -91,9 +92,17 @@ bool TCampo_Mascarado::ValidateEdit() {
 
 void TCampo_Mascarado::recusar() {
   QApplication::beep();
-  QMessageBox::critical(window(), QApplication::applicationDisplayName(), Mensagem_Recusa());
+  const auto voltar = [this] {
+    retomando_ = true;
+    setFocus(Qt::OtherFocusReason);
+    retomando_ = false;
+  };
+  voltar();
+  const QString titulo = window()->windowTitle();
+  TCKIE::Caixa(QMessageBox::Critical, titulo.isEmpty() ? QApplication::applicationDisplayName() : titulo,
+               Mensagem_Recusa(), window());
   window()->activateWindow();
-  setFocus(Qt::OtherFocusReason);
+  voltar();
   if (const auto lacuna = modelo_.Primeira_Lacuna()) setCursorPosition(static_cast<int>(*lacuna));
 }
 
@@ -110,22 +119,39 @@ bool TCampo_Mascarado::event(QEvent* e) {
 }
 
 bool TCampo_Mascarado::eventFilter(QObject* alvo, QEvent* e) {
-  if (e->type() != QEvent::MouseButtonPress || !Incompleta() || !hasFocus() || QApplication::activeModalWidget())
+  const bool clique = e->type() == QEvent::MouseButtonPress || e->type() == QEvent::MouseButtonDblClick;
+  // The field is its window's focus even while another window is active: a
+  // click that activates the window is refused as any other.
+  if ((!clique && e->type() != QEvent::Wheel) || !Incompleta() || window()->focusWidget() != this ||
+      QApplication::activeModalWidget())
     return false;
   if (!window()->windowHandle() || alvo != window()->windowHandle()) return false;
-  // Refused only when the click would take the focus to another control.
-  const QPoint ponto = static_cast<QMouseEvent*>(e)->position().toPoint();
+  // Stopped before Qt moves the focus, when the click or the wheel would take
+  // it to another control; the event then has no effect at all.
+  const QPoint ponto = static_cast<QSinglePointEvent*>(e)->position().toPoint();
+  const Qt::FocusPolicy toma = clique ? Qt::ClickFocus : Qt::WheelFocus;
   QWidget* w = window()->childAt(ponto);
-  while (w && !(w->focusPolicy() & Qt::ClickFocus)) w = w->parentWidget();
+  while (w && (w->focusPolicy() & toma) != toma) w = w->parentWidget();
   if (!w || w == this) return false;
   QMetaObject::invokeMethod(this, &TCampo_Mascarado::recusar, Qt::QueuedConnection);
   return true;
 }
 
 void TCampo_Mascarado::focusInEvent(QFocusEvent* e) {
-  // Coming back from a box or another window is no new visit.
-  if (e->reason() != Qt::ActiveWindowFocusReason && e->reason() != Qt::PopupFocusReason) guardar();
+  // Coming back from a box, another window or a refusal is no new visit.
+  if (e->reason() != Qt::ActiveWindowFocusReason && e->reason() != Qt::PopupFocusReason && !retomando_) guardar();
   QLineEdit::focusInEvent(e);
+}
+
+void TCampo_Mascarado::focusOutEvent(QFocusEvent* e) {
+  // Any other road out (a shortcut, the program) is refused once it is taken:
+  // the focus comes back with the box. The focus going to another window (a
+  // box, the list's popup) is no road out.
+  const QWidget* novo = QApplication::focusWidget();
+  if (Incompleta() && e->reason() != Qt::ActiveWindowFocusReason && e->reason() != Qt::PopupFocusReason &&
+      (!novo || novo->window() == window()) && isVisible() && !QApplication::activeModalWidget())
+    QMetaObject::invokeMethod(this, &TCampo_Mascarado::recusar, Qt::QueuedConnection);
+  QLineEdit::focusOutEvent(e);
 }
 
 void TCampo_Mascarado::keyPressEvent(QKeyEvent* e) {
@@ -169,21 +195,31 @@ void TCampo_Mascarado::inputMethodEvent(QInputMethodEvent* e) {
   e->accept();
 }
 
-void TCampo_Mascarado::digitar(const QString& texto) {
+void TCampo_Mascarado::digitar(const QString& texto, bool colando) {
   std::size_t cursor = static_cast<std::size_t>(cursorPosition());
-  bool mudou = false;
+  bool mudou = false, recusou = false;
   if (hasSelectedText()) {
     cursor = static_cast<std::size_t>(selectionStart());
     modelo_.Apagar(cursor, cursor + static_cast<std::size_t>(selectedText().size()));
     mudou = true;
   }
-  for (QChar c : texto) {
-    if (const auto novo = modelo_.Digitar(cursor, c.unicode())) {
-      mudou |= c.isDigit();
+  const std::size_t fim = modelo_.Mascara().size();
+  for (const QChar ch : texto) {
+    if (modelo_.Proxima_Posicao(cursor) >= fim) {  // full up to the end: the rest cannot fit
+      recusou = true;
+      break;
+    }
+    const char16_t c = ch.unicode();
+    if (const auto novo = modelo_.Digitar(cursor, c, colando)) {
+      mudou |= (c >= u'0' && c <= u'9') || c == u'_' || c == u' ';  // a position filled or blanked
       cursor = *novo;
     } else {
-      QApplication::beep();
+      recusou = true;
     }
+  }
+  if (recusou) {  // once, however much was refused
+    QApplication::beep();
+    emit inputRejected();
   }
   mostrar(cursor);
   if (mudou) alterado_ = true;
@@ -203,13 +239,13 @@ void TCampo_Mascarado::apagar(bool antes) {
   alterado_ = true;
 }
 
-void TCampo_Mascarado::colar() { digitar(QApplication::clipboard()->text()); }
+void TCampo_Mascarado::colar() { digitar(QApplication::clipboard()->text(), true); }
 
 void TCampo_Mascarado::mouseReleaseEvent(QMouseEvent* e) {
   // The middle button pastes the selection on X11.
   if (!modelo_.Vazia() && e->button() == Qt::MiddleButton && QApplication::clipboard()->supportsSelection()) {
     setCursorPosition(cursorPositionAt(e->position().toPoint()));
-    digitar(QApplication::clipboard()->text(QClipboard::Selection));
+    digitar(QApplication::clipboard()->text(QClipboard::Selection), true);
     e->accept();
     return;
   }

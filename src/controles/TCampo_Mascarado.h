@@ -1,8 +1,9 @@
 // A single-line entry field shaped by an edit mask (see TMascara): "_" in
 // blank digit positions, digits only, and a changed entry with a blank
-// position refused when the focus would leave it or Enter is pressed. Escape
-// brings back the text it held when it last got the focus or was last set.
-// An empty mask leaves it a plain field.
+// position refused when the focus would leave it (by key, click, wheel or
+// program) or Enter is pressed. Escape brings back the text it held when it
+// last got the focus or was last set. A paste is typed in; what does not fit
+// is dropped with one beep. An empty mask leaves it a plain field.
 #pragma once
 
 #include <QLineEdit>
@@ -24,8 +25,9 @@ class TCampo_Mascarado : public QLineEdit {
   bool Modified() const { return alterado_; }
   // Changed, with a digit position still blank: leaving would be refused.
   bool Incompleta() const;
-  // Refuses an incomplete entry: beep, error box, focus and caret at the
-  // first blank. True when the entry may be left.
+  // Refuses an incomplete entry: beep, error box (captioned with the
+  // window's title), focus and caret at the first blank. True when the entry
+  // may be left.
   bool ValidateEdit();
 
   static QString Mensagem_Recusa();
@@ -36,11 +38,12 @@ class TCampo_Mascarado : public QLineEdit {
   void keyPressEvent(QKeyEvent* e) override;
   void inputMethodEvent(QInputMethodEvent* e) override;
   void focusInEvent(QFocusEvent* e) override;
+  void focusOutEvent(QFocusEvent* e) override;
   void contextMenuEvent(QContextMenuEvent* e) override;
   void mouseReleaseEvent(QMouseEvent* e) override;
 
  private:
-  void digitar(const QString& texto);
+  void digitar(const QString& texto, bool colando = false);
   void apagar(bool antes);
   void colar();
   void mostrar(std::size_t cursor);
@@ -52,4 +55,5 @@ class TCampo_Mascarado : public QLineEdit {
   TMascara guardado_;
   QString guardado_livre_;  // the text kept for Escape when unmasked
   bool alterado_ = false;
+  bool retomando_ = false;  // taking the focus back after a refusal: no new visit
 };

@@ -1,8 +1,15 @@
 #include "validar.h"
 
+#include <QAccessibleWidget>
+#include <QApplication>
+#include <QFile>
+#include <QFontDatabase>
 #include <QLabel>
+#include <QLibraryInfo>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QShowEvent>
+#include <QTranslator>
 
 #include "CKIE.h"
 #include "TCKIE.h"
@@ -10,6 +17,46 @@
 #include "TCampo_Mascarado.h"
 
 TForm1* Form1 = nullptr;
+
+namespace {
+
+// Tahoma at 8 points (11 pixels); Debian's fonts-wine has a look-alike that
+// fontconfig does not know, else the system's sans-serif.
+QFont fonte() {
+  const QString tahoma = QStringLiteral("/usr/share/wine/fonts/tahoma.ttf");
+  if (QFile::exists(tahoma)) QFontDatabase::addApplicationFont(tahoma);
+  QFont f(QStringLiteral("Tahoma"));
+  f.setStyleHint(QFont::SansSerif);
+  f.setPixelSize(11);
+  return f;
+}
+
+// A frame to assistive tools, as a main window is, not Qt's "client" filler.
+QAccessibleInterface* acessivel(const QString& classe, QObject* objeto) {
+  if (classe == QLatin1String(TForm1::staticMetaObject.className()) && objeto && objeto->isWidgetType())
+    return new QAccessibleWidget(static_cast<QWidget*>(objeto), QAccessible::Window);
+  return nullptr;
+}
+
+}  // namespace
+
+bool Traduzir_Qt() {
+  auto* traducao = new QTranslator(qApp);
+  if (traducao->load(QStringLiteral("qtbase_pt_BR"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)) &&
+      QCoreApplication::installTranslator(traducao))
+    return true;
+  delete traducao;
+  return false;
+}
+
+void Preparar_Aplicacao() {
+  // No display name: Qt would add it to every window's title, the verdict
+  // boxes' included, and their captions are the system's texts.
+  QApplication::setApplicationName(QStringLiteral("validador-ie"));
+  QApplication::setDesktopFileName(QStringLiteral("validador-ie"));
+  QApplication::setFont(fonte());
+  Traduzir_Qt();
+}
 
 TForm1::TForm1(QWidget* parent)
     : QWidget(parent),
@@ -19,6 +66,7 @@ TForm1::TForm1(QWidget* parent)
       CKIE1(new TCKIE(this)),
       Label1(new QLabel(QStringLiteral("Inscrição estadual"), this)),
       Label2(new QLabel(QStringLiteral("Estado"), this)) {
+  [[maybe_unused]] static const bool papel = (QAccessible::installFactory(acessivel), true);  // once
   setWindowTitle(QStringLiteral("Validador de IE"));
   QPalette p = palette();
   p.setColor(QPalette::Window, p.color(QPalette::Button));
@@ -40,7 +88,9 @@ TForm1::TForm1(QWidget* parent)
   Label2->setBuddy(ComboBox1);
   MaskEdit1->setAccessibleName(Label1->text());
   ComboBox1->setAccessibleName(Label2->text());
+  ComboBox1->lineEdit()->setAccessibleName(Label2->text());
   Button1->setAccessibleName(Button1->text());
+  Button1->setAutoDefault(true);  // Enter presses it when it has the focus, as Space does
   setTabOrder(MaskEdit1, Button1);
   setTabOrder(Button1, ComboBox1);
   MaskEdit1->setFocus();

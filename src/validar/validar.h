@@ -33,3 +33,10 @@ class TForm1 : public QWidget {
 };
 
 extern TForm1* Form1;
+
+// The application as validador-ie sets it up before creating its window:
+// names, font, and the toolkit's own texts in Portuguese.
+void Preparar_Aplicacao();
+// Loads Qt's Portuguese texts (Debian's qt6-translations-l10n) when they are
+// installed; true when loaded.
+bool Traduzir_Qt();

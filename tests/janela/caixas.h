@@ -1,17 +1,20 @@
 // Reads and answers the application's modal boxes while a test drives the
-// window: a short timer notes each box's title, text and icon, then closes it.
+// window: a short timer notes each box's title (the widget's, and the one its
+// platform window was given), text and icon, then closes it.
 // Assert on `vistas` after the action returns, never inside the timer.
 #pragma once
 
 #include <QApplication>
 #include <QMessageBox>
 #include <QTimer>
+#include <QWindow>
 #include <functional>
 #include <vector>
 
 struct Caixa {
   QString titulo, texto;
   QMessageBox::Icon icone;
+  QString titulo_janela;
 };
 
 class Caixas {
@@ -22,7 +25,8 @@ class Caixas {
     QObject::connect(&timer_, &QTimer::timeout, [this] {
       auto* caixa = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
       if (!caixa || !caixa->isVisible()) return;
-      vistas.push_back({caixa->windowTitle(), caixa->text(), caixa->icon()});
+      vistas.push_back({caixa->windowTitle(), caixa->text(), caixa->icon(),
+                        caixa->windowHandle() ? caixa->windowHandle()->title() : QString()});
       if (ao_ver_) ao_ver_();
       caixa->done(QMessageBox::Ok);
     });

@@ -1,11 +1,17 @@
 // The window on its real widgets: typing, clicks through the window, and the
 // real message boxes.
+#include <QAccessible>
+#include <QClipboard>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QMenu>
 #include <QPushButton>
+#include <QScreen>
+#include <QSpinBox>
 #include <QtTest>
+#include <QtTest/qtestspontaneevent.h>
 #include <random>
 #include <set>
 
@@ -21,6 +27,20 @@ namespace {
 
 const QString vazio_PE = QStringLiteral("__._.___._______-_");
 const QString recusa = QStringLiteral("Invalid input value.  Use escape key to abandon changes.");
+const QString titulo = QStringLiteral("Validador de IE");
+
+// What the field shows fits its mask: separators in place, a digit or "_"
+// in each digit position.
+bool cabe(const QString& exibido, const QString& mascara) {
+  if (mascara.isEmpty()) return true;
+  if (exibido.size() != mascara.size()) return false;
+  for (qsizetype i = 0; i < mascara.size(); ++i) {
+    const QChar m = mascara[i], c = exibido[i];
+    if (m == u'0' ? !(c == u'_' || (c >= u'0' && c <= u'9')) : c != (m == u'/' ? QChar(Separador_Data()) : m))
+      return false;
+  }
+  return true;
+}
 
 }  // namespace
 
@@ -52,8 +72,26 @@ class Janela : public QObject {
     QVERIFY(QTest::qWaitForWindowActive(form));
   }
   QString exibido() const { return form->MaskEdit1->QLineEdit::text(); }
+  // Notches of the wheel (down when `passos` is positive) over `w`, as the
+  // window system delivers them (spontaneous, as QTest sends its keys), so
+  // that Qt gives the focus by wheel as it would.
+  void rodar(QWidget* w, int passos = 1) {
+    const QPointF local = w->mapTo(form, w->rect().center());
+    for (int i = 0; i < std::abs(passos); ++i) {
+      QWheelEvent e(local, form->mapToGlobal(local), QPoint(), QPoint(0, passos > 0 ? -120 : 120), Qt::NoButton,
+                    Qt::NoModifier, Qt::NoScrollPhase, false);
+      QSpontaneKeyEvent::setSpontaneous(&e);
+      qApp->notify(form->windowHandle(), &e);
+    }
+  }
+  void colar(QWidget* w, const QString& texto) {
+    QApplication::clipboard()->setText(texto);
+    QTest::keyClick(w, Qt::Key_V, Qt::ControlModifier);
+  }
 
  private slots:
+  void initTestCase() { Preparar_Aplicacao(); }
+
   void init() {
     form = new TForm1;
     Form1 = form;
@@ -117,7 +155,8 @@ class Janela : public QObject {
         case 3: clicar(form->ComboBox1); break;
       }
       QTRY_COMPARE(caixas.vistas.size(), size_t{1});  // the refusal, and no verdict
-      QCOMPARE(caixas.vistas[0].titulo, QApplication::applicationDisplayName());
+      QCOMPARE(caixas.vistas[0].titulo, titulo);
+      QCOMPARE(caixas.vistas[0].titulo_janela, titulo);
       QCOMPARE(caixas.vistas[0].texto, recusa);
       QCOMPARE(caixas.vistas[0].icone, QMessageBox::Critical);
     }
@@ -282,9 +321,259 @@ class Janela : public QObject {
     QCOMPARE(QString(QChar(Separador_Do_Formato(formato.toLatin1().constData()))), separador);
   }
 
-  // Thousands of random keys and clicks: nothing crashes, every box is
-  // answered, the field always has a mask the window can give it, and the
-  // component never keeps a judged number.
+  // The wheel over the list does nothing while the list lacks the focus, and
+  // gives it no focus; with the focus it steps through the states.
+  void rodaSobreALista_data() {
+    QTest::addColumn<QString>("digitado");
+    QTest::newRow("entrada incompleta") << "12345";
+    QTest::newRow("nada digitado") << "";
+  }
+  void rodaSobreALista() {
+    QFETCH(QString, digitado);
+    if (!digitado.isEmpty()) digitar(digitado);
+    const QString antes = exibido();
+    QSignalSpy ativar(form->ComboBox1, &TCaixa_Combinada::Selecionado);
+    Caixas caixas;
+    rodar(form->ComboBox1);
+    QCoreApplication::processEvents();
+    QVERIFY(caixas.vistas.empty());
+    QCOMPARE(form->focusWidget(), form->MaskEdit1);
+    QCOMPARE(form->ComboBox1->currentText(), QStringLiteral("PE"));
+    QCOMPARE(ativar.count(), 0);
+    QCOMPARE(exibido(), antes);
+    QCOMPARE(form->MaskEdit1->Modified(), !digitado.isEmpty());
+  }
+  void rodaNaListaComFoco() {
+    QTest::keyClick(form->MaskEdit1, Qt::Key_Tab);
+    QTest::keyClick(form->Button1, Qt::Key_Tab);
+    QVERIFY(form->ComboBox1->hasFocus());
+    rodar(form->ComboBox1);
+    QCOMPARE(form->ComboBox1->currentText(), QStringLiteral("PI"));
+    QCOMPARE(form->MaskEdit1->EditMask(), QStringLiteral("000000000"));
+    rodar(form->ComboBox1, -2);
+    QCOMPARE(form->ComboBox1->currentText(), QStringLiteral("PR"));
+    QCOMPARE(form->MaskEdit1->EditMask(), QStringLiteral("00000000-00"));
+  }
+
+  // Every other road out of a changed, incomplete entry is refused too: a
+  // control that takes the focus by wheel, a shortcut, the program.
+  void outrasSaidasRecusadas_data() {
+    QTest::addColumn<int>("saida");  // 0: wheel over a wheel-focus control, 1: shortcut, 2: program, 3: clearFocus
+    QTest::newRow("roda") << 0;
+    QTest::newRow("atalho") << 1;
+    QTest::newRow("programa") << 2;
+    QTest::newRow("sem foco") << 3;
+  }
+  void outrasSaidasRecusadas() {
+    QFETCH(int, saida);
+    auto* roda = new QSpinBox(form);  // a control of the kind the wheel focuses
+    roda->setFocusPolicy(Qt::WheelFocus);
+    roda->setGeometry(8, 46, 60, 14);
+    roda->show();
+    digitar("12345");
+    Caixas caixas;
+    switch (saida) {
+      case 0: rodar(roda, -1); break;
+      case 1: form->ComboBox1->setFocus(Qt::ShortcutFocusReason); break;
+      case 2: form->Button1->setFocus(); break;
+      case 3: form->MaskEdit1->clearFocus(); break;
+    }
+    QTRY_COMPARE(caixas.vistas.size(), size_t{1});
+    QCOMPARE(caixas.vistas[0].texto, recusa);
+    QTRY_COMPARE(form->focusWidget(), form->MaskEdit1);
+    QCOMPARE(roda->value(), 0);  // the wheel had no effect
+    QCOMPARE(form->MaskEdit1->cursorPosition(), 7);
+    QTest::keyClick(form->MaskEdit1, Qt::Key_Escape);  // the visit's text is still the one to go back to
+    QCOMPARE(exibido(), vazio_PE);
+  }
+
+  // Separators typed where the caret already skipped them keep the layout;
+  // typed elsewhere they still skip the blanks before the next one.
+  void separadoresDigitados_data() {
+    QTest::addColumn<QString>("uf");
+    QTest::addColumn<QString>("digitado");
+    QTest::addColumn<QString>("campo");
+    QTest::newRow("PE com separadores") << "PE" << "18.1.001.0000004-9" << "18.1.001.0000004-9";
+    QTest::newRow("PE só dígitos") << "PE" << "18100100000049" << "18.1.001.0000004-9";
+    QTest::newRow("PE, ponto duas vezes") << "PE" << "18..1" << "18._.1__._______-_";
+    QTest::newRow("PE, ponto que pula") << "PE" << "1.2" << "1_.2.___._______-_";
+    QTest::newRow("SE com hífen") << "SE" << "12345678-9" << "12345678-9";
+    QTest::newRow("AC com barra") << "AC" << "07.229.710/282-36" << "07.229.710/282-36";
+  }
+  void separadoresDigitados() {
+    QFETCH(QString, uf);
+    QFETCH(QString, digitado);
+    QFETCH(QString, campo);
+    if (uf != QStringLiteral("PE")) escolher(uf);
+    digitar(digitado);
+    QCOMPARE(exibido(), campo);
+  }
+
+  // A paste is typed in: the field's own text, with its separators and
+  // blanks, comes back as it was; what does not fit goes at once, one beep.
+  void colar_data() {
+    QTest::addColumn<QString>("colado");
+    QTest::addColumn<QString>("campo");
+    QTest::addColumn<int>("bipes");
+    QTest::newRow("como exibido") << "12.3.45_._______-_" << "12.3.45_._______-_" << 0;
+    QTest::newRow("como o texto") << "12.3.45 .       - " << "12.3.45_._______-_" << 0;
+    QTest::newRow("formatado") << "18.1.001.0000004-9" << "18.1.001.0000004-9" << 0;
+    QTest::newRow("dígitos") << "18100100000049" << "18.1.001.0000004-9" << 0;
+    QTest::newRow("letras no meio") << "18a1" << "18.1.___._______-_" << 1;
+    QTest::newRow("um milhão de dígitos") << QString(1'000'000, u'7') << "77.7.777.7777777-7" << 1;
+  }
+  void colar() {
+    QFETCH(QString, colado);
+    QFETCH(QString, campo);
+    QFETCH(int, bipes);
+    clicar(form->MaskEdit1);
+    QTest::keyClick(form->MaskEdit1, Qt::Key_Home);
+    QSignalSpy bipe(form->MaskEdit1, &QLineEdit::inputRejected);
+    colar(form->MaskEdit1, colado);
+    QCOMPARE(exibido(), campo);
+    QCOMPARE(bipe.count(), bipes);
+    QVERIFY(form->MaskEdit1->Modified());
+  }
+  void colarOProprioTexto() {
+    digitar("12345");
+    QTest::keyClick(form->MaskEdit1, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(form->MaskEdit1, Qt::Key_C, Qt::ControlModifier);
+    const QString copiado = QApplication::clipboard()->text();
+    QCOMPARE(copiado, QStringLiteral("12.3.45_._______-_"));
+    escolher(QStringLiteral("SE"));  // the field now holds other text
+    escolher(QStringLiteral("PE"));
+    digitar("99999999999999");
+    QTest::keyClick(form->MaskEdit1, Qt::Key_A, Qt::ControlModifier);
+    colar(form->MaskEdit1, copiado);  // over the whole selection
+    QCOMPARE(exibido(), copiado);
+  }
+
+  // Enter presses the focused button, as Space does.
+  void teclaNoBotao_data() {
+    QTest::addColumn<int>("tecla");
+    QTest::newRow("Enter") << int(Qt::Key_Return);
+    QTest::newRow("Enter do teclado numérico") << int(Qt::Key_Enter);
+    QTest::newRow("Espaço") << int(Qt::Key_Space);
+  }
+  void teclaNoBotao() {
+    QFETCH(int, tecla);
+    QTest::keyClick(form->MaskEdit1, Qt::Key_Tab);
+    QVERIFY(form->Button1->hasFocus());
+    Caixas caixas;
+    QTest::keyClick(form->Button1, Qt::Key(tecla));
+    QCOMPARE(caixas.vistas.size(), size_t{1});
+    QCOMPARE(caixas.vistas[0].titulo, QStringLiteral("Erro"));
+  }
+
+  // In the open list the arrow keys pick, as with the list closed.
+  void setasNaListaAberta() {
+    QSignalSpy ativar(form->ComboBox1, &TCaixa_Combinada::Selecionado);
+    form->ComboBox1->showPopup();
+    QAbstractItemView* lista = form->ComboBox1->view();
+    QTRY_VERIFY(lista->isVisible());
+    QTest::keyClick(lista, Qt::Key_Down);
+    QCOMPARE(form->ComboBox1->currentText(), QStringLiteral("PI"));
+    QCOMPARE(form->MaskEdit1->EditMask(), QStringLiteral("000000000"));
+    QTest::keyClick(lista, Qt::Key_Up);
+    QTest::keyClick(lista, Qt::Key_Up);
+    QCOMPARE(form->ComboBox1->currentText(), QStringLiteral("PR"));
+    QCOMPARE(form->MaskEdit1->EditMask(), QStringLiteral("00000000-00"));
+    QCOMPARE(ativar.count(), 3);
+    QVERIFY(lista->isVisible());  // still open
+    QTest::keyClick(lista, Qt::Key_Return);
+    QTRY_VERIFY(!lista->isVisible());
+    QCOMPARE(form->ComboBox1->currentText(), QStringLiteral("PR"));
+  }
+
+  // The boxes open centred on the screen, modal over the window, and never
+  // with their button under the pointer that opened them: not even when
+  // "Checar" sits just where the centred box's button would be.
+  void caixaLongeDoPonteiro_data() {
+    QTest::addColumn<bool>("incompleta");
+    QTest::newRow("veredito") << false;
+    QTest::newRow("recusa") << true;
+  }
+  void caixaLongeDoPonteiro() {
+    QFETCH(bool, incompleta);
+    if (incompleta) QTest::keyClicks(form->MaskEdit1, "12345");
+    const QRect tela = form->screen()->availableGeometry();
+    struct Vista {
+      bool sob_o_ponteiro = true, modal = false, centrada = false;
+      QPoint botao;  // the centre of its button
+    };
+    auto abrir = [&] {
+      const QPoint ponteiro = form->Button1->mapToGlobal(form->Button1->rect().center());
+      QCursor::setPos(ponteiro);
+      Vista v;
+      Caixas caixas([&] {
+        auto* caixa = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        const QAbstractButton* ok = caixa->buttons().value(0);
+        v.botao = ok->mapToGlobal(ok->rect().center());
+        v.sob_o_ponteiro = ok->rect().contains(ok->mapFromGlobal(ponteiro));
+        v.modal = caixa->isModal() && caixa->parentWidget() == form &&
+                  caixa->windowHandle()->transientParent() == form->windowHandle();
+        v.centrada = (caixa->frameGeometry().center() - tela.center()).manhattanLength() <= 1;
+      });
+      checar();
+      [&] { QTRY_COMPARE(caixas.vistas.size(), size_t{1}); }();
+      return v;
+    };
+    const Vista livre = abrir();
+    QVERIFY(!livre.sob_o_ponteiro);
+    QVERIFY(livre.modal);
+    QVERIFY(livre.centrada);
+    // "Checar" moved under where that button was.
+    const QPoint checar_antes = form->Button1->mapToGlobal(form->Button1->rect().center());
+    form->move(form->pos() + livre.botao - checar_antes);
+    QTRY_COMPARE(form->Button1->mapToGlobal(form->Button1->rect().center()), livre.botao);
+    const Vista sob = abrir();
+    QVERIFY(!sob.sob_o_ponteiro);
+    QVERIFY(sob.modal);
+    QVERIFY(!sob.centrada);  // moved off the centre only to clear the pointer
+  }
+
+  // Qt's own texts (the edit part's context menu) are Portuguese, as ours are.
+  void menuDeContextoEmPortugues() {
+    QLineEdit* edicao = form->ComboBox1->lineEdit();
+    QContextMenuEvent e(QContextMenuEvent::Mouse, edicao->rect().center(), edicao->mapToGlobal(edicao->rect().center()));
+    QCoreApplication::sendEvent(edicao, &e);
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    QVERIFY(menu);
+    QStringList textos;
+    for (const QAction* a : menu->actions())
+      if (!a->isSeparator()) textos << a->text().section(u'\t', 0, 0);  // without the shortcut
+    menu->close();
+    QVERIFY2(textos.contains(QStringLiteral("&Desfazer")), qPrintable(textos.join(u',')));
+    QVERIFY2(textos.contains(QStringLiteral("C&olar")), qPrintable(textos.join(u',')));
+  }
+
+  // What assistive tools read: the window a frame, the list and its edit
+  // part named after their label, the state as the list's value.
+  void acessibilidade() {
+    QAccessibleInterface* janela = QAccessible::queryAccessibleInterface(form);
+    QCOMPARE(janela->role(), QAccessible::Window);
+    QCOMPARE(janela->text(QAccessible::Name), titulo);
+    QAccessibleInterface* lista = QAccessible::queryAccessibleInterface(form->ComboBox1);
+    QCOMPARE(lista->role(), QAccessible::ComboBox);
+    QCOMPARE(lista->text(QAccessible::Name), QStringLiteral("Estado"));
+    QCOMPARE(lista->text(QAccessible::Value), QStringLiteral("PE"));
+    QCOMPARE(lista->childCount(), 2);
+    QAccessibleInterface* edicao = lista->child(1);
+    QCOMPARE(edicao->object(), form->ComboBox1->lineEdit());
+    QCOMPARE(edicao->text(QAccessible::Name), QStringLiteral("Estado"));
+    QCOMPARE(lista->indexOfChild(edicao), 1);
+    QCOMPARE(lista->child(0)->object(), form->ComboBox1->view());
+    QVERIFY(lista->state().editable);
+    QVERIFY(lista->state().collapsed);
+    escolher(QStringLiteral("SP"));
+    QCOMPARE(lista->text(QAccessible::Name), QStringLiteral("Estado"));
+    QCOMPARE(lista->text(QAccessible::Value), QStringLiteral("SP"));
+  }
+
+  // Thousands of random keys, clicks, wheel notches and pastes: nothing
+  // crashes, every box is answered, the field always has a mask the window
+  // can give it and shows a text that fits it, a changed incomplete entry is
+  // never checked, and the component never keeps a judged number.
   void aoAcaso() {
     std::set<QString> mascaras = {QStringLiteral("0000"), QString()};
     for (std::string_view uf : ckie::Estados) mascaras.insert(QString::fromLatin1(ckie::Mascara(uf).data()));
@@ -294,10 +583,13 @@ class Janela : public QObject {
       return a[aleatorio() % a.size()];
     };
     const QString teclas = QStringLiteral("0123456789012345678901234567890123456789sSpPaAxXrRoO.-/ ");
-    Caixas caixas;
+    int incompletas_checadas = 0;
+    Caixas caixas([&] {
+      if (caixas.vistas.back().texto != recusa && form->MaskEdit1->Incompleta()) ++incompletas_checadas;
+    });
     for (int passo = 0; passo < 3000; ++passo) {
       QWidget* foco = form->focusWidget() ? form->focusWidget() : form->MaskEdit1;
-      switch (aleatorio() % 10) {
+      switch (aleatorio() % 12) {
         case 0: case 1: case 2: case 3:
           QTest::keyClicks(foco, QString(teclas[static_cast<int>(aleatorio() % teclas.size())]));
           break;
@@ -316,13 +608,22 @@ class Janela : public QObject {
         case 9:
           if (aleatorio() % 4 == 0) escolher(QString::fromLatin1(ckie::Estados[aleatorio() % 27].data(), 2));
           break;
+        case 10:
+          rodar(um_de(static_cast<QWidget*>(form->MaskEdit1), form->Button1, form->ComboBox1), um_de(-2, -1, 1, 2));
+          break;
+        case 11:
+          colar(foco, um_de(exibido(), form->MaskEdit1->Text(), QString::number(aleatorio()),
+                            QStringLiteral("18.1.001.0000004-9"), QStringLiteral("a1-b2_"), QString(2000, u'3')));
+          break;
       }
       QCoreApplication::processEvents();  // a refusal comes from a queued call
       QVERIFY2(!QApplication::activeModalWidget(), qPrintable(QString::number(passo)));
       QVERIFY2(mascaras.count(form->MaskEdit1->EditMask()), qPrintable(form->MaskEdit1->EditMask()));
+      QVERIFY2(cabe(exibido(), form->MaskEdit1->EditMask()), qPrintable(exibido() + u' ' + form->MaskEdit1->EditMask()));
       const QString guardado = form->CKIE1->Inscricao();
       QVERIFY2(guardado.count(u'0') == guardado.size(), qPrintable(guardado));
     }
+    QCOMPARE(incompletas_checadas, 0);
     // The walk went where it matters.
     int recusas = 0, veredictos = 0;
     for (const Caixa& c : caixas.vistas) (c.texto == recusa ? recusas : veredictos)++;
