@@ -19,6 +19,11 @@
 #include <string>
 #include <string_view>
 
+// What this header declares is the shared library's interface; the rest stays hidden.
+#if defined(__GNUC__)
+#pragma GCC visibility push(default)
+#endif
+
 namespace ckie {
 
 // The 27 state codes, in the order of the window's list.
@@ -182,3 +187,7 @@ bool Validar_SE(std::string_view s);
 bool Validar_TO(std::string_view s);
 
 }  // namespace ckie
+
+#if defined(__GNUC__)
+#pragma GCC visibility pop
+#endif

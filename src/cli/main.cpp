@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "CKIE.h"
+#include "ckie_versao.h"
 #include "lote.h"
 
 namespace {
@@ -186,7 +187,7 @@ int main(int argc, char** argv) {
       escrever(ajuda);
       return 0;
     } else if (a == "--version") {
-      linha("validar-ie 1.0.0");
+      linha("validar-ie " CKIE_VERSAO);
       return 0;
     } else {
       return uso("opção desconhecida: " + std::string(a));
