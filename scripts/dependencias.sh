@@ -1,14 +1,16 @@
 #!/usr/bin/env bash
 # Installs the Debian 12 packages the project needs, when any is missing.
 #   scripts/dependencias.sh build   compiler, CMake, Qt
-#   scripts/dependencias.sh test    the above plus GoogleTest, Google Benchmark, clang for fuzzing
+#   scripts/dependencias.sh test    the above plus GoogleTest, Google Benchmark, clang for fuzzing,
+#                                   and for the package tests pkg-config, Python, Free Pascal, dpkg-dev
 #   scripts/dependencias.sh bench   the above plus time and bc for the batch benchmark
 set -euo pipefail
 
 pacotes=(g++ cmake ninja-build qt6-base-dev fonts-wine)
 case "${1:-build}" in
   bench) pacotes+=(time bc) ;&
-  test) pacotes+=(libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev) ;;
+  test) pacotes+=(libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev
+                 pkg-config python3 fp-compiler dpkg-dev file) ;;
 esac
 
 faltam=()
