@@ -28,7 +28,7 @@ std::size_t entregar(std::string_view texto, char* saida, std::size_t cap) noexc
     n = cap - 1;
     while (n > 0 && (static_cast<unsigned char>(texto[n]) & 0xC0) == 0x80) --n;
   }
-  std::memcpy(saida, texto.data(), n);
+  if (n > 0) std::memcpy(saida, texto.data(), n);  // an empty view may hold no pointer
   saida[n] = '\0';
   return texto.size() + 1;
 }
