@@ -13,7 +13,6 @@
 #include <vector>
 
 #include "CKIE.h"
-#include "ckie_versao.h"
 #include "lote.h"
 
 namespace {

@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "ckie_versao.h"
+
 namespace {
 
 struct Execucao {
@@ -205,6 +207,12 @@ TEST(ValidarIe, RegrasVigentes) {
   EXPECT_EQ(tamanhos, (std::set<std::size_t>{10, 18}));  // 0321418-40 and 18.1.001.0000004-9
   EXPECT_EQ(rodar({"--regras", "novas", "PE", "1"}).status, 2);
   EXPECT_EQ(rodar({"--regras"}).status, 2);
+}
+
+TEST(ValidarIe, VersaoDoProjeto) {
+  const Execucao e = rodar({"--version"});
+  EXPECT_EQ(e.status, 0);
+  EXPECT_EQ(e.saida, "validar-ie " CKIE_VERSAO "\n");
 }
 
 }  // namespace

@@ -26,7 +26,8 @@ libdir=$(dirname "$(find "$prefixo" -name 'libckie.so.1' | head -n 1)")
 
 echo "== the installed programs start from the installed tree"
 [[ $("$prefixo/bin/validar-ie" SP 790.443.516.292) == "A IE fornecida foi validada." ]]
-"$prefixo/bin/validar-ie" --version
+versao=$(sed -n 's/^set(CKIE_VERSAO \(.*\))$/\1/p' "$fonte/src/CKIE/versao.cmake")
+[[ $("$prefixo/bin/validar-ie" --version) == "validar-ie $versao" ]]
 if [[ -x $prefixo/bin/validador-ie ]] && ldd "$prefixo/bin/validador-ie" | grep "not found"; then exit 1; fi
 readelf -d "$libdir/libckie.so.1" | grep -q 'SONAME.*\[libckie\.so\.1\]'
 

@@ -16,6 +16,8 @@ casos=$PWD/tests/consumidor/casos.tsv
 trabalho=$(mktemp -d)
 trap 'rm -rf "$trabalho"' EXIT
 
+versao=$(sed -n 's/^set(CKIE_VERSAO \(.*\))$/\1/p' src/CKIE/versao.cmake)
+[[ $(dpkg-deb -f "$runtime" Version) == "$versao" ]]
 depende=$(dpkg-deb -f "$runtime" Depends)
 echo "validador-ie depends on: $depende"
 [[ $depende == *"libc6 (>="* && $depende == *"libstdc++6"* ]]
@@ -38,7 +40,7 @@ if [[ $(id -u) -eq 0 && (${CI:-} == true || ${IE_INSTALAR_PACOTE:-} == 1) ]]; th
   trap remover EXIT
   DEBIAN_FRONTEND=noninteractive apt-get -qq -o DPkg::Lock::Timeout=900 install -y "$runtime" "$dev" >/dev/null
   [[ $(/usr/bin/validar-ie SP 790.443.516.292) == "A IE fornecida foi validada." ]]
-  /usr/bin/validar-ie --version
+  [[ $(/usr/bin/validar-ie --version) == "validar-ie $versao" ]]
   pkg-config --cflags --libs ckie
   [[ $(pkg-config --libs ckie) == *-lckie* ]]
   [[ -f /usr/share/man/man1/validar-ie.1.gz && -f /usr/share/man/man1/validador-ie.1.gz ]]
@@ -52,9 +54,11 @@ else
   dpkg-deb -x "$dev" "$trabalho/raiz"
   libdir=$(dirname "$(find "$trabalho/raiz" -name 'libckie.so.1')")
   [[ $(LD_LIBRARY_PATH=$libdir "$trabalho/raiz/usr/bin/validar-ie" SP 790.443.516.292) == "A IE fornecida foi validada." ]]
-  LD_LIBRARY_PATH=$libdir "$trabalho/raiz/usr/bin/validar-ie" --version
+  [[ $(LD_LIBRARY_PATH=$libdir "$trabalho/raiz/usr/bin/validar-ie" --version) == "validar-ie $versao" ]]
   PKG_CONFIG_SYSROOT_DIR=$trabalho/raiz PKG_CONFIG_LIBDIR=$libdir/pkgconfig pkg-config --cflags --libs ckie
   [[ $(PKG_CONFIG_SYSROOT_DIR=$trabalho/raiz PKG_CONFIG_LIBDIR=$libdir/pkgconfig pkg-config --libs ckie) == *-lckie* ]]
-  consumidor "$trabalho/raiz/usr"
+  # The loader searches no path of the unpacked root: libckie_componente.so.1
+  # finds libckie.so.1 there only so.
+  LD_LIBRARY_PATH=$libdir consumidor "$trabalho/raiz/usr"
 fi
 echo "the packages install and run"
