@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Checks the Debian packages made by scripts/pacote.sh: their dependencies were
 # computed; installed, validar-ie answers, `pkg-config --cflags --libs ckie`
-# works and a consumer project finds the package with find_package.
+# works, a consumer project finds the package with find_package, and Python
+# and Free Pascal programs use the library.
 #
 # Installs them on this machine (then removes them) only as root with CI=true
 # or IE_INSTALAR_PACOTE=1; otherwise unpacks them into a temporary root with
@@ -34,6 +35,14 @@ consumidor() {  # [CMAKE_PREFIX_PATH]
   QT_QPA_PLATFORM=offscreen "$trabalho/consumidor/componente_cpp"
 }
 
+linguagens() {  # BIBLIOTECA_PARA_CTYPES [DIRETORIO_PARA_FPC]
+  python3 tests/consumidor/casos.py "$1" "$casos"
+  mkdir -p "$trabalho/pascal"
+  fpc -v0 ${2:+-Fl"$2"} -FE"$trabalho/pascal" tests/consumidor/casos.pas >"$trabalho/log" 2>&1 ||
+    { cat "$trabalho/log"; return 1; }
+  "$trabalho/pascal/casos" "$casos"
+}
+
 if [[ $(id -u) -eq 0 && (${CI:-} == true || ${IE_INSTALAR_PACOTE:-} == 1) ]]; then
   echo "== installing the packages on this machine"
   remover() { apt-get -qq -o DPkg::Lock::Timeout=900 purge -y validador-ie validador-ie-dev >/dev/null || true; rm -rf "$trabalho"; }
@@ -45,6 +54,7 @@ if [[ $(id -u) -eq 0 && (${CI:-} == true || ${IE_INSTALAR_PACOTE:-} == 1) ]]; th
   [[ $(pkg-config --libs ckie) == *-lckie* ]]
   [[ -f /usr/share/man/man1/validar-ie.1.gz && -f /usr/share/man/man1/validador-ie.1.gz ]]
   consumidor
+  linguagens libckie.so.1  # found where the system finds libraries
   remover
   trap 'rm -rf "$trabalho"' EXIT
   ! dpkg-query -W validador-ie >/dev/null 2>&1
@@ -60,5 +70,6 @@ else
   # The loader searches no path of the unpacked root: libckie_componente.so.1
   # finds libckie.so.1 there only so.
   LD_LIBRARY_PATH=$libdir consumidor "$trabalho/raiz/usr"
+  LD_LIBRARY_PATH=$libdir linguagens "$libdir/libckie.so.1" "$libdir"
 fi
 echo "the packages install and run"
