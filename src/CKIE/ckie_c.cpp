@@ -2,6 +2,7 @@
 // the text into the caller's buffer; no exception leaves it.
 #include "ckie_c.h"
 
+#include <array>
 #include <cstring>
 #include <new>
 #include <random>
@@ -98,6 +99,19 @@ std::size_t ckie_gerar(const char* uf, std::uint64_t semente, int regras, int so
   std::mt19937_64 aleatorio(semente);
   const ckie::Gerado g = ckie::Gerar(uf, ckie::Aleatorio::De(aleatorio), r);
   return entregar(so_digitos ? g.numero() : g.formatado(), saida, cap);
+}
+
+std::size_t ckie_estados(char* saida, std::size_t cap) {
+  static constexpr auto lista = [] {
+    std::array<char, 3 * CKIE_NUMERO_ESTADOS> l{};
+    for (std::size_t i = 0; i < ckie::Estados.size(); ++i) {
+      l[3 * i] = ckie::Estados[i][0];
+      l[3 * i + 1] = ckie::Estados[i][1];
+      l[3 * i + 2] = ' ';
+    }
+    return l;
+  }();
+  return entregar({lista.data(), lista.size() - 1}, saida, cap);
 }
 
 const char* ckie_estado(int indice) {

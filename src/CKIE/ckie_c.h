@@ -79,8 +79,10 @@ uint32_t ckie_detectar(const char* numero, int regras);
 size_t ckie_gerar(const char* uf, uint64_t semente, int regras, int so_digitos, char* saida,
                   size_t cap);
 
-/* The code of state `indice` ("AC" for 0 ... "TO" for 26, the window's
- * order); NULL outside 0 to 26. */
+/* The 27 state codes in the window's order, separated by spaces:
+ * "AC AL AP ... TO". */
+size_t ckie_estados(char* saida, size_t cap);
+/* The code of state `indice` ("AC" for 0 ... "TO" for 26); NULL outside 0 to 26. */
 const char* ckie_estado(int indice);
 
 /* The library's version, "1.0.0"; CKIE_VERSAO is that of the header. */

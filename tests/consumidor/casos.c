@@ -34,6 +34,7 @@ static int texto(const char* op, char* c[CAMPOS], int regras, char* b, size_t ca
   if (!strcmp(op, "explicar")) return (int)ckie_explicar(c[2], c[1], regras, b, cap);
   if (!strcmp(op, "mascara")) return (int)ckie_mascara(c[1], b, cap);
   if (!strcmp(op, "zeros")) return (int)ckie_zeros(c[1], b, cap);
+  if (!strcmp(op, "estados")) return (int)ckie_estados(b, cap);
   return (int)ckie_formatar(c[2], c[1], regras, b, cap);
 }
 
@@ -100,7 +101,7 @@ int main(int argc, char** argv) {
         }
       if (strcmp(estados, c[4]) != 0) printf("%s: got \"%s\"\n", linha, estados), ++falhas;
     } else if (!strcmp(c[0], "explicar") || !strcmp(c[0], "mascara") || !strcmp(c[0], "zeros") ||
-               !strcmp(c[0], "formatar")) {
+               !strcmp(c[0], "formatar") || !strcmp(c[0], "estados")) {
       conferir_texto(linha, c, regras);
     } else {
       falhou(linha, "unknown operation");

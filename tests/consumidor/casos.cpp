@@ -47,6 +47,11 @@ std::string responder(const std::vector<std::string>& c, int& falhas) {
       }
     return estados;
   }
+  if (op == "estados") {
+    std::string estados;
+    for (std::string_view e : ckie::Estados) (estados += estados.empty() ? "" : " ") += e;
+    return estados;
+  }
   return "unknown operation " + op;
 }
 

@@ -16,6 +16,7 @@ function ckie_zeros(uf: PChar; saida: PChar; cap: csize_t): csize_t; cdecl; exte
 function ckie_formatar(numero, uf: PChar; regras: cint; saida: PChar; cap: csize_t): csize_t; cdecl; external biblioteca;
 function ckie_detectar(numero: PChar; regras: cint): cuint32; cdecl; external biblioteca;
 function ckie_gerar(uf: PChar; semente: cuint64; regras: cint; so_digitos: cint; saida: PChar; cap: csize_t): csize_t; cdecl; external biblioteca;
+function ckie_estados(saida: PChar; cap: csize_t): csize_t; cdecl; external biblioteca;
 function ckie_estado(indice: cint): PChar; cdecl; external biblioteca;
 function ckie_versao: PChar; cdecl; external biblioteca;
 
@@ -43,6 +44,7 @@ begin
   if op = 'explicar' then n := ckie_explicar(PChar(c[2]), PChar(c[1]), regras, @b[0], SizeOf(b))
   else if op = 'mascara' then n := ckie_mascara(PChar(c[1]), @b[0], SizeOf(b))
   else if op = 'zeros' then n := ckie_zeros(PChar(c[1]), @b[0], SizeOf(b))
+  else if op = 'estados' then n := ckie_estados(@b[0], SizeOf(b))
   else n := ckie_formatar(PChar(c[2]), PChar(c[1]), regras, @b[0], SizeOf(b));
   if (n = 0) or (n > SizeOf(b)) then Result := 'no text' else Result := StrPas(@b[0]);
 end;
@@ -67,7 +69,7 @@ begin
         Result := Result + StrPas(ckie_estado(i));
       end;
   end
-  else if (c[0] = 'explicar') or (c[0] = 'mascara') or (c[0] = 'zeros') or (c[0] = 'formatar') then
+  else if (c[0] = 'explicar') or (c[0] = 'mascara') or (c[0] = 'zeros') or (c[0] = 'formatar') or (c[0] = 'estados') then
     Result := Texto(c[0], c, regras)
   else
     Result := 'unknown operation ' + c[0];

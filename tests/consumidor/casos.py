@@ -21,6 +21,8 @@ def carregar(caminho):
         f = getattr(ckie, nome)
         f.argtypes = antes + [ctypes.c_char_p, tamanho]
         f.restype = tamanho
+    ckie.ckie_estados.argtypes = [ctypes.c_char_p, tamanho]
+    ckie.ckie_estados.restype = tamanho
     ckie.ckie_detectar.argtypes = [texto, ctypes.c_int]
     ckie.ckie_detectar.restype = ctypes.c_uint32
     ckie.ckie_estado.argtypes = [ctypes.c_int]
@@ -50,6 +52,8 @@ def responder(ckie, op, uf, numero, regras):
         return texto(ckie.ckie_zeros, u)
     if op == "formatar":
         return texto(ckie.ckie_formatar, n, u, r)
+    if op == "estados":
+        return texto(ckie.ckie_estados)
     if op == "detectar":
         bits = ckie.ckie_detectar(n, r)
         return " ".join(ckie.ckie_estado(i).decode() for i in range(27) if bits >> i & 1)

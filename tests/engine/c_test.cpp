@@ -120,7 +120,12 @@ TEST(InterfaceC, DetectarEstadosEVersao) {
   EXPECT_EQ(ckie_detectar("0722971028236", CKIE_CLASSICAS), ckie::Detectar("0722971028236"));
   EXPECT_EQ(ckie_detectar("0321418-40", CKIE_VIGENTES), ckie::Detectar("0321418-40", ckie::Regras::vigentes));
   EXPECT_NE(ckie_detectar("0722971028236", CKIE_CLASSICAS), 0u);
-  for (int i = 0; i < CKIE_NUMERO_ESTADOS; ++i) EXPECT_EQ(ckie_estado(i), ckie::Estados[static_cast<std::size_t>(i)]);
+  std::string lista;
+  for (int i = 0; i < CKIE_NUMERO_ESTADOS; ++i) {
+    EXPECT_EQ(ckie_estado(i), ckie::Estados[static_cast<std::size_t>(i)]);
+    lista += std::string(i ? " " : "") + ckie_estado(i);
+  }
+  conferir_texto([](char* b, std::size_t cap) { return ckie_estados(b, cap); }, lista);
   EXPECT_EQ(ckie_estado(-1), nullptr);
   EXPECT_EQ(ckie_estado(CKIE_NUMERO_ESTADOS), nullptr);
   EXPECT_STREQ(ckie_versao(), CKIE_VERSAO);
