@@ -35,6 +35,10 @@ consumidor() {  # [CMAKE_PREFIX_PATH]
   QT_QPA_PLATFORM=offscreen "$trabalho/consumidor/componente_cpp"
 }
 
+sem_rpath() {  # PROGRAMA...: the libraries in the system's paths, no RPATH of their own
+  if readelf -d "$@" | grep -E 'RPATH|RUNPATH'; then echo "a packaged program has an RPATH"; return 1; fi
+}
+
 linguagens() {  # BIBLIOTECA_PARA_CTYPES [DIRETORIO_PARA_FPC]
   python3 tests/consumidor/casos.py "$1" "$casos"
   mkdir -p "$trabalho/pascal"
@@ -49,6 +53,7 @@ if [[ $(id -u) -eq 0 && (${CI:-} == true || ${IE_INSTALAR_PACOTE:-} == 1) ]]; th
   trap remover EXIT
   DEBIAN_FRONTEND=noninteractive apt-get -qq -o DPkg::Lock::Timeout=900 install -y "$runtime" "$dev" >/dev/null
   [[ $(/usr/bin/validar-ie SP 790.443.516.292) == "A IE fornecida foi validada." ]]
+  sem_rpath /usr/bin/validar-ie /usr/bin/validador-ie
   [[ $(/usr/bin/validar-ie --version) == "validar-ie $versao" ]]
   pkg-config --cflags --libs ckie
   [[ $(pkg-config --libs ckie) == *-lckie* ]]
@@ -57,12 +62,13 @@ if [[ $(id -u) -eq 0 && (${CI:-} == true || ${IE_INSTALAR_PACOTE:-} == 1) ]]; th
   linguagens libckie.so.1  # found where the system finds libraries
   remover
   trap 'rm -rf "$trabalho"' EXIT
-  ! dpkg-query -W validador-ie >/dev/null 2>&1
+  if dpkg-query -W validador-ie >/dev/null 2>&1; then echo "validador-ie still installed"; exit 1; fi
 else
   echo "== unpacking the packages into $trabalho/raiz"
   dpkg-deb -x "$runtime" "$trabalho/raiz"
   dpkg-deb -x "$dev" "$trabalho/raiz"
   libdir=$(dirname "$(find "$trabalho/raiz" -name 'libckie.so.1')")
+  sem_rpath "$trabalho/raiz/usr/bin/validar-ie" "$trabalho/raiz/usr/bin/validador-ie"
   [[ $(LD_LIBRARY_PATH=$libdir "$trabalho/raiz/usr/bin/validar-ie" SP 790.443.516.292) == "A IE fornecida foi validada." ]]
   [[ $(LD_LIBRARY_PATH=$libdir "$trabalho/raiz/usr/bin/validar-ie" --version) == "validar-ie $versao" ]]
   PKG_CONFIG_SYSROOT_DIR=$trabalho/raiz PKG_CONFIG_LIBDIR=$libdir/pkgconfig pkg-config --cflags --libs ckie
