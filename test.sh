@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, then builds and runs every test: the optimised
-# build, the build under AddressSanitizer and UndefinedBehaviorSanitizer, and
-# a short run of each fuzzer.
+# build, the build under AddressSanitizer and UndefinedBehaviorSanitizer, the
+# Debian packages, and a short run of each fuzzer.
 set -euo pipefail
 cd "$(dirname "$0")"
 scripts/dependencias.sh test
@@ -11,6 +11,11 @@ for preset in release sanitizers; do
   cmake --build --preset "$preset"
   ctest --preset "$preset" -j "$(nproc)"
 done
+
+# The Debian packages: made, then installed and removed (as root in CI) or
+# unpacked into a temporary root, and used there.
+scripts/pacote.sh
+tests/pacote/testar.sh
 
 cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz

@@ -3,7 +3,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 segundos=${1:-20}
-for alvo in motor lote; do
+for alvo in motor lote c; do
   trabalho=$(mktemp -d)
   cp fuzz/corpus/"$alvo"/* "$trabalho"/
   echo "fuzzing $alvo for ${segundos}s" >&2

@@ -19,6 +19,13 @@
 #include <string>
 #include <string_view>
 
+#include "ckie_versao.h"  // CKIE_VERSAO, "1.0.0"
+
+// What this header declares is the shared library's interface; the rest stays hidden.
+#if defined(__GNUC__)
+#pragma GCC visibility push(default)
+#endif
+
 namespace ckie {
 
 // The 27 state codes, in the order of the window's list.
@@ -188,3 +195,7 @@ bool Validar_SE(std::string_view s);
 bool Validar_TO(std::string_view s);
 
 }  // namespace ckie
+
+#if defined(__GNUC__)
+#pragma GCC visibility pop
+#endif

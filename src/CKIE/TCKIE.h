@@ -8,6 +8,10 @@
 #include <QObject>
 #include <QString>
 
+#if defined(__GNUC__)
+#pragma GCC visibility push(default)  // the library's interface
+#endif
+
 class TCKIE : public QObject {
   Q_OBJECT
   Q_PROPERTY(QString Inscricao READ Inscricao WRITE setInscricao)
@@ -47,3 +51,7 @@ class TCKIE : public QObject {
   QString DIE;  // the registration number, or a zero template
   QString DUF;  // the state code
 };
+
+#if defined(__GNUC__)
+#pragma GCC visibility pop
+#endif

@@ -271,7 +271,7 @@ int main(int argc, char** argv) {
       escrever(ajuda);
       return terminar(0);
     } else if (a == "--version") {
-      linha("validar-ie 1.0.0");
+      linha("validar-ie " CKIE_VERSAO);
       return terminar(0);
     } else {
       return uso("opção desconhecida: " + std::string(a));

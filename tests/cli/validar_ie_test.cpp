@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+#include "ckie_versao.h"
+
 namespace {
 
 struct Execucao {
@@ -395,6 +397,12 @@ TEST(ValidarIe, EscritaQueFalha) {
     EXPECT_EQ(sem_sinal.status, 2) << args[0] << ' ' << args.back();
     EXPECT_EQ(sem_sinal.erros, "validar-ie: erro ao escrever: " + std::string(std::strerror(EPIPE)) + "\n");
   }
+}
+
+TEST(ValidarIe, VersaoDoProjeto) {
+  const Execucao e = rodar({"--version"});
+  EXPECT_EQ(e.status, 0);
+  EXPECT_EQ(e.saida, "validar-ie " CKIE_VERSAO "\n");
 }
 
 }  // namespace

@@ -1,0 +1,124 @@
+// The C interface: each call checks its arguments, runs the engine, and copies
+// the text into the caller's buffer; no exception leaves it.
+#include "ckie_c.h"
+
+#include <array>
+#include <cstring>
+#include <new>
+#include <random>
+#include <string_view>
+
+#include "CKIE.h"
+
+namespace {
+
+constexpr std::size_t errado = 0;
+
+bool regras_de(int r, ckie::Regras& regras) {
+  if (r != CKIE_CLASSICAS && r != CKIE_VIGENTES) return false;
+  regras = r == CKIE_VIGENTES ? ckie::Regras::vigentes : ckie::Regras::classicas;
+  return true;
+}
+
+// Copies `texto` into `saida` as far as `cap` allows, cut before a UTF-8
+// continuation byte, and gives the bytes the whole text needs.
+std::size_t entregar(std::string_view texto, char* saida, std::size_t cap) noexcept {
+  if (cap == 0 || saida == nullptr) return texto.size() + 1;
+  std::size_t n = texto.size();
+  if (n >= cap) {
+    n = cap - 1;
+    while (n > 0 && (static_cast<unsigned char>(texto[n]) & 0xC0) == 0x80) --n;
+  }
+  if (n > 0) std::memcpy(saida, texto.data(), n);  // an empty view may hold no pointer
+  saida[n] = '\0';
+  return texto.size() + 1;
+}
+
+}  // namespace
+
+extern "C" {
+
+ckie_resultado ckie_validar(const char* inscricao, const char* uf, int regras) {
+  ckie::Regras r;
+  if (inscricao == nullptr || uf == nullptr || !regras_de(regras, r)) return CKIE_USO_INCORRETO;
+  try {
+    switch (ckie::Validar(inscricao, uf, r)) {
+      case ckie::Veredito::valida: return CKIE_VALIDA;
+      case ckie::Veredito::invalida: return CKIE_INVALIDA;
+      case ckie::Veredito::erro: break;
+    }
+    return CKIE_SEM_DIGITOS;
+  } catch (const std::bad_alloc&) {
+    return CKIE_SEM_MEMORIA;
+  }
+}
+
+std::size_t ckie_explicar(const char* inscricao, const char* uf, int regras, char* saida, std::size_t cap) {
+  ckie::Regras r;
+  if (inscricao == nullptr || uf == nullptr || !regras_de(regras, r)) return errado;
+  try {
+    char b[256];
+    return entregar({b, ckie::Explicar(ckie::Analisar(inscricao, uf, r), b, sizeof b)}, saida, cap);
+  } catch (const std::bad_alloc&) {
+    return errado;
+  }
+}
+
+std::size_t ckie_mascara(const char* uf, char* saida, std::size_t cap) {
+  if (uf == nullptr) return errado;
+  return entregar(ckie::Mascara(uf), saida, cap);
+}
+
+std::size_t ckie_zeros(const char* uf, char* saida, std::size_t cap) {
+  if (uf == nullptr) return errado;
+  const ckie::Layout* l = ckie::Layout_De(uf);
+  return entregar(l ? l->zeros : std::string_view(), saida, cap);
+}
+
+std::size_t ckie_formatar(const char* numero, const char* uf, int regras, char* saida, std::size_t cap) {
+  ckie::Regras r;
+  if (numero == nullptr || uf == nullptr || !regras_de(regras, r)) return errado;
+  char b[24];
+  return entregar({b, ckie::Formatar(numero, uf, b, r)}, saida, cap);
+}
+
+std::uint32_t ckie_detectar(const char* numero, int regras) {
+  ckie::Regras r;
+  if (numero == nullptr || !regras_de(regras, r)) return 0;
+  try {
+    return ckie::Detectar(numero, r);
+  } catch (const std::bad_alloc&) {
+    return 0;
+  }
+}
+
+std::size_t ckie_gerar(const char* uf, std::uint64_t semente, int regras, int so_digitos, char* saida,
+                       std::size_t cap) {
+  ckie::Regras r;
+  if (uf == nullptr || !regras_de(regras, r)) return errado;
+  std::mt19937_64 aleatorio(semente);
+  const ckie::Gerado g = ckie::Gerar(uf, ckie::Aleatorio::De(aleatorio), r);
+  return entregar(so_digitos ? g.numero() : g.formatado(), saida, cap);
+}
+
+std::size_t ckie_estados(char* saida, std::size_t cap) {
+  static constexpr auto lista = [] {
+    std::array<char, 3 * CKIE_NUMERO_ESTADOS> l{};
+    for (std::size_t i = 0; i < ckie::Estados.size(); ++i) {
+      l[3 * i] = ckie::Estados[i][0];
+      l[3 * i + 1] = ckie::Estados[i][1];
+      l[3 * i + 2] = ' ';
+    }
+    return l;
+  }();
+  return entregar({lista.data(), lista.size() - 1}, saida, cap);
+}
+
+const char* ckie_estado(int indice) {
+  if (indice < 0 || indice >= CKIE_NUMERO_ESTADOS) return nullptr;
+  return ckie::Estados[static_cast<std::size_t>(indice)].data();  // literals, NUL-terminated
+}
+
+const char* ckie_versao(void) { return CKIE_VERSAO; }
+
+}  // extern "C"
