@@ -64,8 +64,9 @@ size_t ckie_explicar(const char* inscricao, const char* uf, int regras, char* sa
 size_t ckie_mascara(const char* uf, char* saida, size_t cap);
 size_t ckie_zeros(const char* uf, char* saida, size_t cap);
 
-/* The digits of `numero` placed into the layout of `uf` (any case); the empty
- * text when the state is unknown or the digits do not fill its layout. */
+/* The digits of `numero` placed into the layout of the form of `uf` (any case)
+ * in `regras` that holds as many, SP's P kept in the rules in force; the empty
+ * text when the state is unknown or the digits fill no such layout. */
 size_t ckie_formatar(const char* numero, const char* uf, int regras, char* saida, size_t cap);
 
 /* The states whose rules accept `numero`: bit i for ckie_estado(i); 0 also
