@@ -56,6 +56,8 @@ class Conjunto {
     }
   }
   constexpr bool contem(unsigned v) const { return v < 1000 && (bits_[v / 64] >> (v % 64) & 1); }
+  // The same with no test of the bound, for v below 1024: a load, not a branch.
+  constexpr unsigned bit(unsigned v) const { return bits_[v / 64 % 16] >> (v % 64) & 1; }
   constexpr std::string_view texto() const { return texto_; }
 
  private:
@@ -166,12 +168,16 @@ struct Cadeia {
   std::size_t size() const { return inteira.size(); }
 };
 
+struct Linha_Vetorial;
+
 // A rule ready to run: its form, and the frame compiled for that form alone
-// (see conferir.h), once answering whether it accepts, once why not.
+// (see conferir.h), once answering whether it accepts, once why not; and the
+// form laid out for the vectors (vetor.h).
 struct Regra {
   const Forma* forma;
   bool (*aceita)(const Cadeia&);
   Motivo (*motivo)(const Cadeia&);
+  const Linha_Vetorial* vetor;
 };
 
 // A rule on any text: a non-digit fails the all-digits test (RO_14 drops
@@ -185,6 +191,8 @@ struct Regras_Estado {
   std::size_t n;
   bool (*aceita)(const Cadeia&);  // one call for the whole state
   char letra;                     // a letter its numbers may begin with, kept from the text
+  std::array<const Linha_Vetorial*, 2> vetores;
+  bool vetorial;                  // every form fits the vectors
   auto begin() const { return regras.begin(); }
   auto end() const { return regras.begin() + n; }
 };
@@ -192,6 +200,32 @@ struct Regras_Estado {
 extern const std::array<Regras_Estado, 27> regras_classicas, regras_vigentes;
 inline const Regras_Estado& Regras_De(int estado, Regras regras = Regras::classicas) {
   return (regras == Regras::vigentes ? regras_vigentes : regras_classicas)[static_cast<std::size_t>(estado)];
+}
+
+namespace quadro {
+// Code of two capitals -> index in Estados.
+inline constexpr auto indices = [] {
+  std::array<std::int8_t, 26 * 26> t{};
+  t.fill(-1);
+  for (std::size_t i = 0; i < Estados.size(); ++i) t[(Estados[i][0] - 'A') * 26 + (Estados[i][1] - 'A')] = static_cast<std::int8_t>(i);
+  return t;
+}();
+inline int indice(unsigned i, unsigned j) { return i < 26 && j < 26 ? indices[i * 26 + j] : -1; }
+// A letter's place in the alphabet, either case (26 or more for anything
+// else): setting bit 5 turns capitals into small letters and moves no other
+// character into a to z.
+constexpr unsigned letra_qualquer(char c) { return (static_cast<unsigned char>(c) | 0x20u) - unsigned{'a'}; }
+}  // namespace quadro
+
+// Index in Estados of a code in any case; -1 for any other text.
+inline int Indice_Maiusculo(std::string_view uf) {
+  return uf.size() == 2 ? quadro::indice(quadro::letra_qualquer(uf[0]), quadro::letra_qualquer(uf[1])) : -1;
+}
+
+// The state's rules for a code in any case; null when it is none of the 27.
+inline const Regras_Estado* Regras_Do_Codigo(std::string_view uf, Regras regras) {
+  const int i = Indice_Maiusculo(uf);
+  return i >= 0 ? &Regras_De(i, regras) : nullptr;
 }
 
 }  // namespace ckie
