@@ -193,6 +193,7 @@ struct Regras_Estado {
   char letra;                     // a letter its numbers may begin with, kept from the text
   std::array<const Linha_Vetorial*, 2> vetores;
   bool vetorial;                  // every form fits the vectors
+  bool comum;                     // and is one, of the commoner rows, with no letter
   auto begin() const { return regras.begin(); }
   auto end() const { return regras.begin() + n; }
 };

@@ -113,47 +113,67 @@ CKIE_VETOR_EM_LINHA std::uint32_t esperado(const Linha_Vetorial& f, std::size_t 
   return e + usa * (proprio - e);
 }
 
+CKIE_VETOR_EM_LINHA __m128i linha16(const std::array<std::int16_t, 8>& t) {
+  return _mm_loadu_si128(reinterpret_cast<const __m128i*>(t.data()));
+}
+CKIE_VETOR_EM_LINHA __m128i linha16(const std::array<std::uint16_t, 8>& t) {
+  return _mm_loadu_si128(reinterpret_cast<const __m128i*>(t.data()));
+}
+CKIE_VETOR_EM_LINHA __m128i linha16(const std::array<std::uint8_t, posicoes>& t) {
+  return _mm_loadu_si128(reinterpret_cast<const __m128i*>(t.data()));
+}
+CKIE_VETOR_EM_LINHA __m128i linha16(const std::array<std::int8_t, 22>& t) {
+  return _mm_loadu_si128(reinterpret_cast<const __m128i*>(t.data()));
+}
+
 // The form on the n <= 14 digits at `d` (16 "0" before them, 16 after),
 // `letra` the letter before them or 0.
 template <bool raro>
 CKIE_VETOR_EM_LINHA bool aceita(const Linha_Vetorial& f, const char* d, std::size_t n, char letra) {
-  const std::size_t z = f.zeros_ate > n ? f.zeros_ate - n : 0;
-  const char* cheio = d - z;  // the zeros in front are already there
+  const unsigned por_n = f.por_n[n];
+  const char* cheio = d - (por_n & 31);  // the zeros in front are already there
   const __m128i D = _mm_sub_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(cheio)), _mm_set1_epi8('0'));
+  const unsigned comprimento = por_n >> (letra ? 7 : 6) & 1;
 
-  // Both sums and the value C of the fixed digits, added up in 16-bit lanes.
+  // Both sums and the value C of the fixed digits, added up in 16-bit lanes: S0, S1, C.
   const __m128i p0 = _mm_maddubs_epi16(D, linha16(f.peso[0])), p1 = _mm_maddubs_epi16(D, linha16(f.peso[1]));
   const __m128i pc = _mm_maddubs_epi16(D, linha16(f.peso_condicao));
   __m128i t = _mm_hadd_epi16(_mm_hadd_epi16(p0, p1), _mm_hadd_epi16(pc, pc));
   t = _mm_hadd_epi16(t, t);
-  const auto somas = static_cast<std::uint64_t>(_mm_cvtsi128_si64(t));
-  std::uint32_t S0 = somas & 0xFFFF, S1 = somas >> 16 & 0xFFFF;
-  const auto C = static_cast<std::uint32_t>(somas >> 32 & 0xFFFF);
+  const auto C = static_cast<unsigned>(_mm_extract_epi16(t, 2));
 
-  std::uint32_t N = 0;
-  unsigned ramo = 0;
-  if constexpr (raro) {
-    S0 -= 9 * contar(D, f.limiar[0]);
-    S1 -= 9 * contar(D, f.limiar[1]);
+  if constexpr (!raro) {
+    // r = S - modulo * floor(S / modulo) in lanes 0 and 1, each mapped by its
+    // table, against the check digits gathered into bytes 0 and 2.
+    const __m128i q = _mm_mulhi_epu16(t, linha16(f.magico));
+    const __m128i r = _mm_sub_epi16(t, _mm_mullo_epi16(q, linha16(f.modulo)));
+    const __m128i e = _mm_unpacklo_epi16(_mm_shuffle_epi8(linha16(f.ramos[0][0].mapa), r),
+                                         _mm_srli_si128(_mm_shuffle_epi8(linha16(f.ramos[0][1].mapa), r), 2));
+    const __m128i a = _mm_shuffle_epi8(D, linha16(f.encontrados));
+    const unsigned certo = (_mm_movemask_epi8(_mm_cmpeq_epi8(e, a)) &
+                            _mm_movemask_epi8(_mm_cmpgt_epi16(t, linha16(f.minimo))) & 5) == 5;
+    return comprimento & f.condicao->bit(C) & certo;
+  } else {
+    const auto somas = static_cast<std::uint64_t>(_mm_cvtsi128_si64(t));
+    const std::uint32_t S0 = (somas & 0xFFFF) - 9 * contar(D, f.limiar[0]);
+    const std::uint32_t S1 = (somas >> 16 & 0xFFFF) - 9 * contar(D, f.limiar[1]);
     // N in two halves of four digits.
     const __m128i q = _mm_madd_epi16(_mm_maddubs_epi16(D, _mm_set1_epi16(0x010A)), _mm_set1_epi32(0x00010064));
     const auto metades = static_cast<std::uint64_t>(_mm_cvtsi128_si64(q));
-    N = static_cast<std::uint32_t>(metades) * 10000 + static_cast<std::uint32_t>(metades >> 32);
-    ramo = f.troca_onze >> (cheio[f.troca_posicao] - '0') & 1u;
-  }
+    const std::uint32_t N = static_cast<std::uint32_t>(metades) * 10000 + static_cast<std::uint32_t>(metades >> 32);
+    const unsigned ramo = f.troca_onze >> (cheio[f.troca_posicao] - '0') & 1u;
 
-  const auto a0 = static_cast<std::uint32_t>(cheio[f.posicao[0]] - '0');
-  const auto a1 = static_cast<std::uint32_t>(cheio[f.posicao[1]] - '0');
-  unsigned certo = static_cast<unsigned>(esperado<raro>(f, 0, S0, N, ramo) == a0) &
-                   static_cast<unsigned>(esperado<raro>(f, 1, S1, N, ramo) == a1);
-  if constexpr (raro) {
+    const auto a0 = static_cast<std::uint32_t>(cheio[f.posicao[0]] - '0');
+    const auto a1 = static_cast<std::uint32_t>(cheio[f.posicao[1]] - '0');
+    unsigned certo = static_cast<unsigned>(esperado<true>(f, 0, S0, N, ramo) == a0) &
+                     static_cast<unsigned>(esperado<true>(f, 1, S1, N, ramo) == a1);
     if (const Excecao* e = f.excecao) {
       const unsigned p = f.posicao[0];
-      certo |= quadro::valor(cheio, 1, p) == e->valor && e->aceitos.find(cheio[p]) != std::string_view::npos;
+      const std::uint32_t antes = p == 8 ? N : quadro::valor(cheio, 1, p);
+      certo |= antes == e->valor && e->aceitos.find(cheio[p]) != std::string_view::npos;
     }
+    return comprimento & f.condicao->bit(C) & certo;
   }
-  const unsigned comprimento = f.comprimentos >> (n + (letra ? 16 : 0)) & 1u;
-  return comprimento & f.condicao->bit(C) & certo;
 }
 
 // The rarer rows on a road of their own: 5 states of 27 (AP, BA, GO, MG, AM), where computing
@@ -193,7 +213,8 @@ CKIE_VETOR std::size_t Somente_Digitos(std::string_view s, char* saida) {
 
 namespace {
 
-CKIE_VETOR_EM_LINHA Veredito validar(std::string_view inscricao, const Regras_Estado* r) {
+// Any state: a letter, two forms, the rarer rows, an unknown code.
+[[gnu::target("ssse3,popcnt"), gnu::noinline]] Veredito validar_todos(std::string_view inscricao, const Regras_Estado* r) {
   if (inscricao.size() > maximo_texto || (r && !r->vetorial)) [[unlikely]]
     return simples::Validar(inscricao, r);
   char letra = r ? r->letra : 0;
@@ -216,12 +237,39 @@ CKIE_VETOR_EM_LINHA Veredito validar(std::string_view inscricao, const Regras_Es
   return ok ? Veredito::valida : Veredito::invalida;
 }
 
+// Most states: forms of the commoner rows and no letter. Calls nothing but
+// in its last step, so that it keeps no registers of its caller's.
+CKIE_VETOR_EM_LINHA Veredito validar(std::string_view inscricao, const Regras_Estado* r) {
+  if (!r || !r->comum || inscricao.size() > maximo_texto) [[unlikely]]
+    return validar_todos(inscricao, r);
+  const Linha_Vetorial& f = *r->vetores[0];
+  const Linha_Vetorial& g = *r->vetores[r->n - 1];
+  if (f.excecao || g.excecao) [[unlikely]]
+    return validar_todos(inscricao, r);
+  alignas(16) char b[16 + maximo_texto + 16];
+  const __m128i zeros = _mm_set1_epi8('0');
+  _mm_store_si128(reinterpret_cast<__m128i*>(b), zeros);
+  char* d = b + 16;
+  const std::size_t n = manter(inscricao.data(), inscricao.size(), d);
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(d + n), zeros);
+  if (n == 0) return Veredito::erro;
+  if (n > maximo_digitos) [[unlikely]]
+    return simples::Validar(inscricao, r);
+  bool ok = aceita<false>(f, d, n, 0);
+  if (r->n > 1) ok |= aceita<false>(g, d, n, 0);  // RO
+  return ok ? Veredito::valida : Veredito::invalida;
+}
+
 }  // namespace
 
 CKIE_VETOR Veredito Validar(std::string_view inscricao, const Regras_Estado* r) { return validar(inscricao, r); }
 
 CKIE_VETOR Veredito Validar(std::string_view inscricao, std::string_view uf, Regras regras) {
+#ifdef V2
+  return validar_todos(inscricao, Regras_Do_Codigo(uf, regras));
+#else
   return validar(inscricao, Regras_Do_Codigo(uf, regras));
+#endif
 }
 
 #else  // no vectors on this machine: never chosen

@@ -38,14 +38,23 @@ struct Intervalo {
 };
 
 // A form in lanes: what every number reads first, then what only the rarer
-// rows need (`raro`: ranges, BA's change of modulus, MG's products, AM's
-// small sums; and GO's single number).
+// rows need (`raro`: ranges, BA's change of modulus, MG's products; and
+// GO's single number).
 struct alignas(16) Linha_Vetorial {
-  std::array<std::array<std::int8_t, posicoes>, 2> peso{};  // of each check digit
-  std::array<std::int8_t, posicoes> peso_condicao{};        // 100, 10, 1 over the fixed digits
+  // Of each check digit; in the commoner rows times `fator`, so that r is S mod modulo.
+  std::array<std::array<std::int8_t, posicoes>, 2> peso{};
+  std::array<std::int8_t, posicoes> peso_condicao{};  // 100, 10, 1 over the fixed digits
+  // For n digits: the zeros put in front (bits 0 to 4), n accepted (bit 6),
+  // n accepted after the letter (bit 7).
+  std::array<std::uint8_t, posicoes> por_n{};
+  // Both check digits in 16-bit lanes: floor(2^16 / modulo) + 1 and modulo,
+  // exact for the sums of these rows (below 16384).
+  std::array<std::uint16_t, 8> magico{}, modulo{};
+  // AM: S below 11 gives 11 - S, which is mapping A from S = 2 on and no
+  // digit below: S must exceed this (-1: any S).
+  std::array<std::int16_t, 8> minimo = {-1, -1, -1, -1, -1, -1, -1, -1};
+  std::array<std::uint8_t, posicoes> encontrados{};  // lanes of the check digits, at bytes 0 and 2
   const Conjunto* condicao = nullptr;
-  std::uint32_t comprimentos = 0;  // bit n: n digits accepted; bit 16 + n: so, after the letter
-  std::uint8_t zeros_ate = 0;
   std::array<std::uint8_t, 2> posicao{};  // of each check digit, from 0
   bool raro = false;
   bool vetorial = false;  // the row fits these lanes; otherwise the plain road runs it
@@ -93,19 +102,20 @@ constexpr Ramo ramo(Mapa mapa, unsigned modulo, unsigned fator) {
 constexpr Linha_Vetorial vetorizar(const Forma& f) {
   Linha_Vetorial l;
   bool cabe = true;
-  for (unsigned n = 0; n < 16; ++n)
-    if (n >= f.comprimento.min && (f.comprimento.max == sem_limite || n <= f.comprimento.max))
-      l.comprimentos |= std::uint32_t{1} << (n + (f.letra ? 16 : 0));
-  l.zeros_ate = f.comprimento.zeros_ate;
-  cabe &= l.zeros_ate <= maximo_digitos;
+  const Comprimento& c = f.comprimento;
+  cabe &= c.zeros_ate <= maximo_digitos;
+  for (unsigned n = 0; n < posicoes; ++n) {
+    const bool aceito = n >= c.min && (c.max == sem_limite || n <= c.max);
+    l.por_n[n] = static_cast<std::uint8_t>((c.zeros_ate > n ? c.zeros_ate - n : 0) | (aceito ? f.letra ? 0x80 : 0x40 : 0));
+  }
 
-  const Condicao& c = f.condicao;
-  l.condicao = c.de == 0 ? &so_zero : &c.valores;
-  if (c.de != 0) {
-    cabe &= c.de <= c.ate && c.ate <= posicoes && c.ate - c.de < 3;
-    for (unsigned k = c.de; cabe && k <= c.ate; ++k) {
+  const Condicao& t = f.condicao;
+  l.condicao = t.de == 0 ? &so_zero : &t.valores;
+  if (t.de != 0) {
+    cabe &= t.de <= t.ate && t.ate <= posicoes && t.ate - t.de < 3;
+    for (unsigned k = t.de; cabe && k <= t.ate; ++k) {
       unsigned p = 1;
-      for (unsigned j = k; j < c.ate; ++j) p *= 10;
+      for (unsigned j = k; j < t.ate; ++j) p *= 10;
       l.peso_condicao[k - 1] = static_cast<std::int8_t>(p);
     }
   }
@@ -140,8 +150,17 @@ constexpr Linha_Vetorial vetorizar(const Forma& f) {
       l.peso[i][k] = static_cast<std::int8_t>(p);
       if (v.algarismos && p != 0) l.limiar[i][k] = static_cast<std::int8_t>(divisao_para_cima(10, p) - 1);
     }
-    l.raro |= v.algarismos || v.mapa == Mapa::AM;
+    l.raro |= v.algarismos;
     l.ramos[0][i] = ramo(v.mapa, v.mapa == Mapa::AM ? 11 : v.modulo, v.mapa == Mapa::AM ? 1 : v.fator);
+    if (v.mapa == Mapa::AM) {  // below k not a digit, from k on as the remainder's mapping
+      const Ramo& m = l.ramos[0][i];
+      bool igual = true;
+      unsigned k = 0;
+      for (; k < 11 && m.mapa[11 + k] != m.mapa[k]; ++k) igual &= m.mapa[11 + k] > 9;
+      for (unsigned S = k; S < 11; ++S) igual &= m.mapa[11 + S] == m.mapa[S];
+      l.minimo[i] = static_cast<std::int16_t>(k) - 1;
+      l.raro |= !igual;
+    }
     // AM answers before any change of modulus; the change is mapping A of S mod 11.
     l.ramos[1][i] = v.mapa == Mapa::AM ? l.ramos[0][i] : ramo(Mapa::A, 11, 1);
     if (!v.faixas.empty()) {
@@ -154,6 +173,25 @@ constexpr Linha_Vetorial vetorizar(const Forma& f) {
       }
     }
   }
+  // The commoner rows: fator joins the weights, the remainder and the
+  // mapping run in lanes.
+  for (std::size_t i = 0; i < 2; ++i) {
+    Ramo& m = l.ramos[0][i];
+    unsigned soma = 0;
+    for (auto& p : l.peso[i]) {
+      const unsigned w = l.raro ? p : p * m.fator;
+      cabe &= w <= 127;
+      p = static_cast<std::int8_t>(w);
+      soma += w;
+    }
+    if (!l.raro) m.fator = 1;
+    cabe &= 9 * soma < 16384;
+    l.magico[i] = static_cast<std::uint16_t>(65536 / m.modulo + 1);
+    l.modulo[i] = m.modulo;
+  }
+  l.encontrados.fill(0x80);
+  l.encontrados[0] = l.posicao[0];
+  l.encontrados[2] = l.posicao[1];
   l.vetorial = cabe;
   return l;
 }

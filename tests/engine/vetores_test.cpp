@@ -76,6 +76,18 @@ std::vector<std::string> numeros(std::mt19937_64& g, std::string_view uf, ckie::
   }
   for (std::size_t n = 0; n <= 40; ++n)
     for (int k = 0; k < 12; ++k) v.push_back(texto(h, n));
+  // Sums near 0 (AM's own digits below 11) and zeros put in front (CE, MT, RO).
+  for (std::size_t n = 1; n <= 16; ++n) {
+    v.emplace_back(n, '0');
+    for (std::size_t i = 0; i < n; ++i)
+      for (char c : {'1', '9'}) {
+        std::string s(n, '0');
+        s[i] = c;
+        v.push_back(s);
+        s[n - 1] = static_cast<char>('0' + h() % 10);
+        v.push_back(s);
+      }
+  }
   return v;
 }
 
