@@ -192,8 +192,7 @@ struct Regras_Estado {
   bool (*aceita)(const Cadeia&);  // one call for the whole state
   char letra;                     // a letter its numbers may begin with, kept from the text
   std::array<const Linha_Vetorial*, 2> vetores;
-  bool vetorial;                  // every form fits the vectors
-  bool comum;                     // and is one, of the commoner rows, with no letter
+  bool vetorial;                  // every form fits the lanes (vetor.h)
   auto begin() const { return regras.begin(); }
   auto end() const { return regras.begin() + n; }
 };

@@ -49,9 +49,7 @@ constexpr std::array<Regras_Estado, N> tabela(const Linha (&linhas)[N]) {
   for (std::size_t i = 0; i < N; ++i) {
     const Linha& l = linhas[i];
     t[i] = {{l.a, l.b}, l.b ? 2u : 1u, l.b ? l.ambas : l.a->aceita, l.letra,
-            {l.a->vetor, l.b ? l.b->vetor : nullptr}, l.a->vetor->vetorial && (!l.b || l.b->vetor->vetorial),
-            !l.letra && l.a->vetor->vetorial && !l.a->vetor->raro &&
-                (!l.b || (l.b->vetor->vetorial && !l.b->vetor->raro))};
+            {l.a->vetor, l.b ? l.b->vetor : nullptr}, l.a->vetor->vetorial && (!l.b || l.b->vetor->vetorial)};
   }
   return t;
 }

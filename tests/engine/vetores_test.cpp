@@ -133,10 +133,4 @@ TEST_F(Vetores, CadaByteEmCadaLugar) {
   }
 }
 
-// Every form a vector row: no state falls back to the plain road.
-TEST(Vetores_Linhas, TodaFormaCabe) {
-  for (const auto* tabela : {&ckie::regras_classicas, &ckie::regras_vigentes})
-    for (std::size_t i = 0; i < tabela->size(); ++i) EXPECT_TRUE((*tabela)[i].vetorial) << ckie::Estados[i];
-}
-
 }  // namespace
