@@ -211,15 +211,31 @@ inline constexpr auto indices = [] {
   return t;
 }();
 inline int indice(unsigned i, unsigned j) { return i < 26 && j < 26 ? indices[i * 26 + j] : -1; }
-// A letter's place in the alphabet, either case (26 or more for anything
-// else): setting bit 5 turns capitals into small letters and moves no other
-// character into a to z.
-constexpr unsigned letra_qualquer(char c) { return (static_cast<unsigned char>(c) | 0x20u) - unsigned{'a'}; }
+
+// A code in any case by the low five bits of its two bytes: 1 + its index in
+// Estados, or 0; then the code in small letters (bit 5 set in each byte),
+// which the text must match. Two loads, where tests of each letter would be
+// branches.
+inline constexpr auto por_bits = [] {
+  std::array<std::uint8_t, 1024> t{};
+  for (std::size_t i = 0; i < Estados.size(); ++i)
+    t[(Estados[i][0] & 31u) << 5 | (Estados[i][1] & 31u)] = static_cast<std::uint8_t>(i + 1);
+  return t;
+}();
+inline constexpr auto minusculos = [] {
+  std::array<std::uint16_t, 28> t{};  // 0: none; no text of two bytes with bit 5 set is 0
+  for (std::size_t i = 0; i < Estados.size(); ++i)
+    t[i + 1] = static_cast<std::uint16_t>((Estados[i][0] | 0x20u) | (Estados[i][1] | 0x20u) << 8);
+  return t;
+}();
 }  // namespace quadro
 
 // Index in Estados of a code in any case; -1 for any other text.
 inline int Indice_Maiusculo(std::string_view uf) {
-  return uf.size() == 2 ? quadro::indice(quadro::letra_qualquer(uf[0]), quadro::letra_qualquer(uf[1])) : -1;
+  if (uf.size() != 2) return -1;
+  const unsigned a = static_cast<unsigned char>(uf[0]), b = static_cast<unsigned char>(uf[1]);
+  const unsigned k = quadro::por_bits[(a & 31u) << 5 | (b & 31u)];
+  return ((a | 0x20u) | (b | 0x20u) << 8) == quadro::minusculos[k] ? static_cast<int>(k) - 1 : -1;
 }
 
 // The state's rules for a code in any case; null when it is none of the 27.

@@ -133,4 +133,22 @@ TEST_F(Vetores, CadaByteEmCadaLugar) {
   }
 }
 
+// Every text of two bytes finds the state whose code it spells in capitals
+// or small letters, and no other.
+TEST(Codigos, QualquerCaixa) {
+  auto maiuscula = [](unsigned char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : static_cast<char>(c); };
+  for (unsigned a = 0; a < 256; ++a) {
+    for (unsigned b = 0; b < 256; ++b) {
+      const char uf[2] = {static_cast<char>(a), static_cast<char>(b)};
+      const std::string acima = {maiuscula(static_cast<unsigned char>(a)), maiuscula(static_cast<unsigned char>(b))};
+      int esperado = -1;
+      for (std::size_t i = 0; i < ckie::Estados.size(); ++i)
+        if (ckie::Estados[i] == acima) esperado = static_cast<int>(i);
+      ASSERT_EQ(ckie::Indice_Maiusculo({uf, 2}), esperado) << a << ' ' << b;
+    }
+  }
+  EXPECT_EQ(ckie::Indice_Maiusculo("S"), -1);
+  EXPECT_EQ(ckie::Indice_Maiusculo("SPX"), -1);
+}
+
 }  // namespace
