@@ -2,12 +2,12 @@
 # Installs the Debian 12 packages the project needs, when any is missing.
 #   scripts/dependencias.sh build   compiler, CMake, Qt
 #   scripts/dependencias.sh test    the above plus GoogleTest, Google Benchmark, clang for fuzzing
-#   scripts/dependencias.sh bench   the above plus time and bc for the batch benchmark
+#   scripts/dependencias.sh bench   the above plus time and bc for the batch benchmark, valgrind for instruction counts
 set -euo pipefail
 
 pacotes=(g++ cmake ninja-build qt6-base-dev fonts-wine)
 case "${1:-build}" in
-  bench) pacotes+=(time bc) ;&
+  bench) pacotes+=(time bc valgrind) ;&
   test) pacotes+=(libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev) ;;
 esac
 
