@@ -76,16 +76,57 @@ CKIE_VETOR_EM_LINHA std::size_t manter(const char* s, std::size_t n, char* saida
   return k + comprimir(b, digitos(b) & (0xFFFFu << (32 - n) & 0xFFFFu), saida + k);
 }
 
+// Lane j takes lane j - k, and below k a zero: the lanes moved k places on.
+constexpr auto deslocar = [] {
+  std::array<std::array<std::uint8_t, 16>, 17> t{};
+  for (unsigned k = 0; k <= 16; ++k)
+    for (unsigned j = 0; j < 16; ++j) t[k][j] = static_cast<std::uint8_t>(j >= k ? j - k : 0x80);
+  return t;
+}();
+
+CKIE_VETOR_EM_LINHA __m128i deslocado(__m128i v, std::size_t k) {
+  return _mm_shuffle_epi8(v, _mm_loadu_si128(reinterpret_cast<const __m128i*>(deslocar[k].data())));
+}
+
+// The lanes of `v` marked in `m`, in order, from lane 0 on, zeros after;
+// adds their count to n. In registers: a store and a wider load of it would
+// wait for the store to leave the core.
+CKIE_VETOR_EM_LINHA __m128i juntar(__m128i v, unsigned m, std::size_t& n) {
+  const unsigned baixo = m & 0xFF, alto = m >> 8;
+  const __m128i ordem = _mm_unpacklo_epi64(carregar8(compactar[baixo].data()),
+                                           _mm_add_epi8(carregar8(compactar[alto].data()), _mm_set1_epi8(8)));
+  const __m128i w = _mm_shuffle_epi8(v, ordem);
+  const auto k = static_cast<std::size_t>(__builtin_popcount(baixo));
+  n += k + static_cast<std::size_t>(__builtin_popcount(alto));
+  return _mm_or_si128(_mm_move_epi64(w), deslocado(_mm_srli_si128(w, 8), k));
+}
+
+// The values of the first 16 digits of the 8 to 32 characters at `s`, lanes
+// past them 0, and in n the count of all of them; read as manter() reads.
+CKIE_VETOR_EM_LINHA __m128i valores(const char* s, std::size_t t, std::size_t& n) {
+  n = 0;
+  const __m128i zero = _mm_set1_epi8('0');
+  if (t < 16) {
+    const __m128i v = _mm_unpacklo_epi64(carregar8(s), carregar8(s + t - 8));
+    return juntar(_mm_sub_epi8(v, zero), digitos(v) & (0xFFu | (0xFFFFu << (24 - t) & 0xFF00u)), n);
+  }
+  const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s));
+  const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + t - 16));
+  const __m128i A = juntar(_mm_sub_epi8(a, zero), digitos(a), n);
+  const std::size_t k = n;
+  const __m128i B = juntar(_mm_sub_epi8(b, zero), digitos(b) & (0xFFFFu << (32 - t) & 0xFFFFu), n);
+  return _mm_or_si128(A, deslocado(B, k));
+}
+
 template <class T>
 CKIE_VETOR_EM_LINHA __m128i linha16(const std::array<T, 16 / sizeof(T)>& t) {
   return _mm_loadu_si128(reinterpret_cast<const __m128i*>(t.data()));
 }
 
-// The form on the n <= 14 digits at `d` (16 "0" before them, 16 after).
-CKIE_VETOR_EM_LINHA bool aceita(const Linha_Vetorial& f, const char* d, std::size_t n) {
+// The form on n <= 14 digits, their values in the lanes of `digitos`.
+CKIE_VETOR_EM_LINHA bool aceita(const Linha_Vetorial& f, __m128i digitos, std::size_t n) {
   const unsigned por_n = f.por_n[n];
-  const char* cheio = d - (por_n & 31);  // the zeros in front are already there
-  const __m128i D = _mm_sub_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(cheio)), _mm_set1_epi8('0'));
+  const __m128i D = deslocado(digitos, por_n & 31);  // the zeros in front
 
   // Both sums and the value C of the fixed digits, added up in 16-bit lanes: S0, S1, C.
   const __m128i p0 = _mm_maddubs_epi16(D, linha16(f.peso[0])), p1 = _mm_maddubs_epi16(D, linha16(f.peso[1]));
@@ -155,17 +196,15 @@ CKIE_VETOR_EM_LINHA Veredito validar(std::string_view inscricao, const Regras_Es
   const Linha_Vetorial& g = *r->vetores[r->n - 1];
   if (f.excecao || g.excecao) [[unlikely]]
     return validar_todos(inscricao, r);
-  alignas(16) char b[16 + maximo_texto + 16];
-  const __m128i zeros = _mm_set1_epi8('0');
-  _mm_store_si128(reinterpret_cast<__m128i*>(b), zeros);
-  char* d = b + 16;
-  const std::size_t n = manter(inscricao.data(), inscricao.size(), d);
-  _mm_storeu_si128(reinterpret_cast<__m128i*>(d + n), zeros);
+  if (inscricao.size() < 8) [[unlikely]]
+    return validar_todos(inscricao, r);
+  std::size_t n;
+  const __m128i D = valores(inscricao.data(), inscricao.size(), n);
   if (n == 0) return Veredito::erro;
   if (n > maximo_digitos) [[unlikely]]
     return simples::Validar(inscricao, r);
-  bool ok = aceita(f, d, n);
-  if (r->n > 1) ok |= aceita(g, d, n);  // RO
+  bool ok = aceita(f, D, n);
+  if (r->n > 1) ok |= aceita(g, D, n);  // RO
   return ok ? Veredito::valida : Veredito::invalida;
 }
 
