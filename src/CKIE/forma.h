@@ -191,7 +191,7 @@ struct Regras_Estado {
   std::size_t n;
   bool (*aceita)(const Cadeia&);  // one call for the whole state
   char letra;                     // a letter its numbers may begin with, kept from the text
-  std::array<const Linha_Vetorial*, 2> vetores;
+  std::array<const Linha_Vetorial*, 2> vetores;  // each form in lanes
   bool vetorial;                  // every form fits the lanes (vetor.h)
   auto begin() const { return regras.begin(); }
   auto end() const { return regras.begin() + n; }

@@ -5,7 +5,8 @@
 
 #include <cstring>
 
-#if defined(__x86_64__)
+// CKIE_SEM_VETOR builds the plain road alone, as on a machine without SSSE3.
+#if defined(__x86_64__) && !defined(CKIE_SEM_VETOR)
 #include <immintrin.h>
 #define CKIE_VETOR [[gnu::target("ssse3,popcnt")]]
 #define CKIE_VETOR_EM_LINHA [[gnu::target("ssse3,popcnt"), gnu::always_inline]] inline
