@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Instructions per check of the engine, counted by callgrind over the
-# workload of motor_bench: the road in vectors (Validar) and the plain road,
-# in random order and sorted by state.
+# workload of motor_bench in random order: the road in vectors (Validar) and
+# the plain road. (The order changes how branches are predicted, not the
+# instructions; and a short run over the sorted workload would see only its
+# first states.)
 #   bench/instrucoes.sh          (after ./test.sh or a release build)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -28,6 +30,4 @@ contar() {
 }
 
 contar ckie::Validar BM_Validar/agrupado:0
-contar ckie::Validar BM_Validar/agrupado:1
 contar ckie::simples::Validar BM_Validar_Simples/agrupado:0
-contar ckie::simples::Validar BM_Validar_Simples/agrupado:1

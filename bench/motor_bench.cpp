@@ -1,5 +1,6 @@
-// Checks per second of the engine over a mixed workload: the road in
-// vectors (Validar) beside the plain road it is held to, in the same run.
+// Checks per second of the engine over a mixed workload of about a million
+// numbers (amostras.h): the road in vectors (Validar) beside the plain road
+// it is held to, in the same run.
 // Instructions per check: bench/instrucoes.sh.
 #include <benchmark/benchmark.h>
 
@@ -11,7 +12,7 @@
 namespace {
 
 const std::vector<ckie::bench::Amostra>& carga() {
-  static const auto a = ckie::bench::amostras(1 << 16, 2026);
+  static const auto a = ckie::bench::amostras(1 << 20, 2026);
   return a;
 }
 
