@@ -54,27 +54,39 @@ CKIE_VETOR_EM_LINHA std::size_t comprimir(__m128i v, unsigned m, char* saida) {
   return n + static_cast<std::size_t>(__builtin_popcount(alto));
 }
 
-// The digits of the n <= 32 characters at `s`, into `saida` (room for
-// n + 16): every read inside the text, the overlap of two reads dropped by
-// the mask rather than by a branch.
-CKIE_VETOR_EM_LINHA std::size_t manter(const char* s, std::size_t n, char* saida) {
-  if (n < 8) {
+// The 8 to 32 characters at `s` in two reads inside the text, and which
+// bytes of each to keep: the digits, less the overlap of the two reads
+// (dropped by the mask rather than by a branch).
+struct Leitura {
+  __m128i a, b;
+  unsigned em_a, em_b;
+};
+
+CKIE_VETOR_EM_LINHA Leitura ler(const char* s, std::size_t t) {
+  if (t < 16) {  // s[0..8) and s[t-8..t) in one register: of the second, bytes from 24 - t on are new
+    const __m128i a = _mm_unpacklo_epi64(carregar8(s), carregar8(s + t - 8));
+    return {a, _mm_setzero_si128(), digitos(a) & (0xFFu | (0xFFFFu << (24 - t) & 0xFF00u)), 0};
+  }
+  // s[0..16) and s[t-16..t): of the second, bytes from 32 - t on are new
+  const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s));
+  const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + t - 16));
+  return {a, b, digitos(a), digitos(b) & (0xFFFFu << (32 - t) & 0xFFFFu)};
+}
+
+// The digits of the t <= 32 characters at `s`, into `saida` (room for
+// t + 16).
+CKIE_VETOR_EM_LINHA std::size_t manter(const char* s, std::size_t t, char* saida) {
+  if (t < 8) {
     std::size_t k = 0;
-    for (std::size_t i = 0; i < n; ++i) {
+    for (std::size_t i = 0; i < t; ++i) {
       saida[k] = s[i];
       k += digito(s[i]);
     }
     return k;
   }
-  if (n < 16) {  // s[0..8) and s[n-8..n): of the second, bytes from 24 - n on are new
-    const __m128i v = _mm_unpacklo_epi64(carregar8(s), carregar8(s + n - 8));
-    return comprimir(v, digitos(v) & (0xFFu | (0xFFFFu << (24 - n) & 0xFF00u)), saida);
-  }
-  // s[0..16) and s[n-16..n): of the second, bytes from 32 - n on are new
-  const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s));
-  const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + n - 16));
-  const std::size_t k = comprimir(a, digitos(a), saida);
-  return k + comprimir(b, digitos(b) & (0xFFFFu << (32 - n) & 0xFFFFu), saida + k);
+  const Leitura l = ler(s, t);
+  const std::size_t k = comprimir(l.a, l.em_a, saida);
+  return t < 16 ? k : k + comprimir(l.b, l.em_b, saida + k);
 }
 
 // Lane j takes lane j - k, and below k a zero: the lanes moved k places on.
@@ -103,20 +115,15 @@ CKIE_VETOR_EM_LINHA __m128i juntar(__m128i v, unsigned m, std::size_t& n) {
 }
 
 // The values of the first 16 digits of the 8 to 32 characters at `s`, lanes
-// past them 0, and in n the count of all of them; read as manter() reads.
+// past them 0, and in n the count of all of them.
 CKIE_VETOR_EM_LINHA __m128i valores(const char* s, std::size_t t, std::size_t& n) {
   n = 0;
   const __m128i zero = _mm_set1_epi8('0');
-  if (t < 16) {
-    const __m128i v = _mm_unpacklo_epi64(carregar8(s), carregar8(s + t - 8));
-    return juntar(_mm_sub_epi8(v, zero), digitos(v) & (0xFFu | (0xFFFFu << (24 - t) & 0xFF00u)), n);
-  }
-  const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s));
-  const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + t - 16));
-  const __m128i A = juntar(_mm_sub_epi8(a, zero), digitos(a), n);
+  const Leitura l = ler(s, t);
+  const __m128i A = juntar(_mm_sub_epi8(l.a, zero), l.em_a, n);
+  if (t < 16) return A;
   const std::size_t k = n;
-  const __m128i B = juntar(_mm_sub_epi8(b, zero), digitos(b) & (0xFFFFu << (32 - t) & 0xFFFFu), n);
-  return _mm_or_si128(A, deslocado(B, k));
+  return _mm_or_si128(A, deslocado(juntar(_mm_sub_epi8(l.b, zero), l.em_b, n), k));
 }
 
 template <class T>
