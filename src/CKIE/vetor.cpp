@@ -175,8 +175,9 @@ CKIE_VETOR std::size_t Somente_Digitos(std::string_view s, char* saida) {
 
 namespace {
 
-// Any state: the rarer rows, a letter, an unknown code; the digits kept by
-// the vectors, the rules in their compiled frame.
+// Any state: the rarer rows, a letter, an unknown code, a text of under 8
+// characters; the digits kept by the vectors, the rules in their compiled
+// frame.
 [[gnu::target("ssse3,popcnt"), gnu::noinline]] Veredito validar_todos(std::string_view inscricao, const Regras_Estado* r) {
   if (inscricao.size() > maximo_texto) [[unlikely]]
     return simples::Validar(inscricao, r);
@@ -198,13 +199,11 @@ namespace {
 // Most states: forms in lanes. Calls nothing but in its last step, so that
 // it keeps none of its caller's registers.
 CKIE_VETOR_EM_LINHA Veredito validar(std::string_view inscricao, const Regras_Estado* r) {
-  if (!r || !r->vetorial || inscricao.size() > maximo_texto) [[unlikely]]
+  if (!r || !r->vetorial || inscricao.size() < 8 || inscricao.size() > maximo_texto) [[unlikely]]
     return validar_todos(inscricao, r);
   const Linha_Vetorial& f = *r->vetores[0];
   const Linha_Vetorial& g = *r->vetores[r->n - 1];
   if (f.excecao || g.excecao) [[unlikely]]
-    return validar_todos(inscricao, r);
-  if (inscricao.size() < 8) [[unlikely]]
     return validar_todos(inscricao, r);
   std::size_t n;
   const __m128i D = valores(inscricao.data(), inscricao.size(), n);
