@@ -3,6 +3,7 @@
 // has answered yes.
 #include "vetor.h"
 
+#include <algorithm>
 #include <cstring>
 
 // CKIE_SEM_VETOR builds the plain road alone, as on a machine without SSSE3.
