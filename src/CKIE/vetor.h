@@ -11,7 +11,8 @@
 // Chosen at run time (SSSE3 and POPCNT). The rarer rows (AP and GO's ranges,
 // BA's modulus chosen by a digit, MG's products counted by their digits,
 // SP's letter in the rules in force) run in their compiled frame
-// (conferir.h) on the digits the vectors kept. Without SSSE3, and past 32
+// (conferir.h) on the digits the vectors kept, as do texts of under 8
+// characters. Without SSSE3, and past 32
 // characters or 14 digits, the plain road: the compiled frame on digits
 // kept byte by byte, which is also the reference the differential test
 // holds the vectors to.
