@@ -1,14 +1,18 @@
-// Checks per second of the engine over a mixed workload.
+// Checks per second of the engine over a mixed workload of about a million
+// numbers (amostras.h): the road in vectors (Validar) beside the plain road
+// it is held to, in the same run.
+// Instructions per check: bench/instrucoes.sh.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 
 #include "amostras.h"
+#include "vetor.h"
 
 namespace {
 
 const std::vector<ckie::bench::Amostra>& carga() {
-  static const auto a = ckie::bench::amostras(1 << 16, 2026);
+  static const auto a = ckie::bench::amostras(1 << 20, 2026);
   return a;
 }
 
@@ -23,16 +27,37 @@ const std::vector<ckie::bench::Amostra>& carga_agrupada() {
   return a;
 }
 
-void BM_Validar(benchmark::State& estado) {
+template <class F>
+void checar(benchmark::State& estado, F f) {
   const auto& a = estado.range(0) ? carga_agrupada() : carga();
   std::size_t i = 0;
   for (auto _ : estado) {
     const auto& x = a[i++ & (a.size() - 1)];
-    benchmark::DoNotOptimize(ckie::Validar(x.numero, x.uf));
+    benchmark::DoNotOptimize(f(x));
   }
   estado.SetItemsProcessed(static_cast<std::int64_t>(estado.iterations()));
 }
+
+void BM_Validar(benchmark::State& estado) {
+  checar(estado, [](const ckie::bench::Amostra& x) { return ckie::Validar(x.numero, x.uf); });
+}
 BENCHMARK(BM_Validar)->ArgName("agrupado")->Arg(0)->Arg(1);
+
+// The plain road: byte by byte, one compiled rule per state.
+void BM_Validar_Simples(benchmark::State& estado) {
+  checar(estado, [](const ckie::bench::Amostra& x) {
+    return ckie::simples::Validar(x.numero, ckie::Regras_Do_Codigo(x.uf, ckie::Regras::classicas));
+  });
+}
+BENCHMARK(BM_Validar_Simples)->ArgName("agrupado")->Arg(0)->Arg(1);
+
+template <std::size_t (*manter)(std::string_view, char*)>
+void BM_Somente_Digitos(benchmark::State& estado) {
+  char d[64];
+  checar(estado, [&](const ckie::bench::Amostra& x) { return manter(x.numero, d); });
+}
+BENCHMARK(BM_Somente_Digitos<ckie::Somente_Digitos>)->ArgName("agrupado")->Arg(0);
+BENCHMARK(BM_Somente_Digitos<ckie::simples::Somente_Digitos>)->ArgName("agrupado")->Arg(0);
 
 void BM_Analisar_E_Explicar(benchmark::State& estado) {
   const auto& a = carga();

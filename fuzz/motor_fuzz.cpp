@@ -1,5 +1,6 @@
 // The engine's entry points on any bytes: no crash, no overrun, and the
-// verdict, its reason and the dispatcher agree.
+// verdict, its reason and the dispatcher agree; the road in vectors and the
+// plain road keep the same digits and give the same verdict.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -8,6 +9,7 @@
 #include <string_view>
 
 #include "CKIE.h"
+#include "vetor.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* dados, std::size_t n) {
   if (n < 1) return 0;
@@ -22,6 +24,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* dados, std::size_t n) 
   } else {
     uf = std::string(numero.substr(0, 2));
     numero.remove_prefix(std::min<std::size_t>(2, numero.size()));
+  }
+
+  if (ckie::vetor::disponivel()) {
+    char a[512], b[512];
+    const std::string_view parte = numero.substr(0, sizeof a);
+    const std::size_t na = ckie::vetor::Somente_Digitos(parte, a), nb = ckie::simples::Somente_Digitos(parte, b);
+    if (std::string_view(a, na) != std::string_view(b, nb)) std::abort();
+    for (ckie::Regras r : {ckie::Regras::classicas, ckie::Regras::vigentes}) {
+      const ckie::Regras_Estado* e = ckie::Regras_Do_Codigo(uf, r);
+      if (ckie::vetor::Validar(numero, e) != ckie::simples::Validar(numero, e)) std::abort();
+    }
   }
 
   const ckie::Veredito v = ckie::Validar(numero, uf);

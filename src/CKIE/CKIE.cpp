@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "forma.h"
+#include "vetor.h"
 
 namespace ckie {
 
@@ -22,7 +22,13 @@ bool oito_digitos(std::uint64_t w) {
   return (w & alto) == 0x3030303030303030 && (((w & baixo) + 0x0606060606060606) & alto) == 0;
 }
 
+// Chosen once; until then (from another file's start-up code) the plain road,
+// which answers the same.
+const bool vetorial = vetor::disponivel();
+
 }  // namespace
+
+namespace simples {
 
 std::size_t Somente_Digitos(std::string_view s, char* saida) {
   std::size_t n = 0, i = 0;
@@ -44,6 +50,12 @@ std::size_t Somente_Digitos(std::string_view s, char* saida) {
     n += digito(s[i]);
   }
   return n;
+}
+
+}  // namespace simples
+
+std::size_t Somente_Digitos(std::string_view s, char* saida) {
+  return vetorial ? vetor::Somente_Digitos(s, saida) : simples::Somente_Digitos(s, saida);
 }
 
 std::string Somente_Digitos(std::string_view s) {
@@ -105,29 +117,14 @@ constexpr auto layouts = [] {
   return t;
 }();
 
-// Code of two capitals -> index in Estados.
-constexpr auto indices = [] {
-  std::array<std::int8_t, 26 * 26> t{};
-  t.fill(-1);
-  for (std::size_t i = 0; i < Estados.size(); ++i) t[(Estados[i][0] - 'A') * 26 + (Estados[i][1] - 'A')] = static_cast<std::int8_t>(i);
-  return t;
-}();
-
-int indice(unsigned i, unsigned j) { return i < 26 && j < 26 ? indices[i * 26 + j] : -1; }
-
-// A capital's place in the alphabet (26 or more for anything else); with
-// `qualquer`, a small letter's too: setting bit 5 turns capitals into small
-// letters and moves no other character into a to z.
+// A capital's place in the alphabet (26 or more for anything else).
 constexpr unsigned letra(char c) { return static_cast<unsigned char>(c) - unsigned{'A'}; }
-constexpr unsigned letra_qualquer(char c) { return (static_cast<unsigned char>(c) | 0x20u) - unsigned{'a'}; }
 
-int indice_maiusculo(std::string_view uf) {
-  return uf.size() == 2 ? indice(letra_qualquer(uf[0]), letra_qualquer(uf[1])) : -1;
-}
+int indice_maiusculo(std::string_view uf) { return Indice_Maiusculo(uf); }
 
 }  // namespace
 
-int Indice_Estado(std::string_view uf) { return uf.size() == 2 ? indice(letra(uf[0]), letra(uf[1])) : -1; }
+int Indice_Estado(std::string_view uf) { return uf.size() == 2 ? quadro::indice(letra(uf[0]), letra(uf[1])) : -1; }
 
 const Layout* Layout_De(std::string_view uf) {
   const int i = Indice_Estado(uf);
@@ -171,7 +168,8 @@ namespace {
 // unless the text is very long.
 template <class F>
 [[gnu::noinline]] auto com_digitos_longos(std::string_view texto, char letra, F f) {
-  const std::string d = Somente_Digitos(texto);
+  std::string d(texto.size(), '\0');
+  d.resize(simples::Somente_Digitos(texto, d.data()));
   Cadeia c(d);
   c.letra = letra;
   return f(c);
@@ -183,7 +181,7 @@ auto com_digitos(std::string_view texto, char letra, F f) {
   letra = letra && !aparado.empty() && (aparado[0] & ~0x20) == letra ? letra : 0;
   if (texto.size() > Cadeia::guardados) return com_digitos_longos(texto, letra, f);
   Cadeia c;
-  const std::size_t n = Somente_Digitos(texto, c.d);
+  const std::size_t n = simples::Somente_Digitos(texto, c.d);
   std::memset(c.d + n, '0', posicoes);
   c.inteira = {c.d, n};
   c.letra = letra;
@@ -203,13 +201,15 @@ bool Validar_Estado(std::string_view numero, std::string_view uf, Regras regras)
   return false;
 }
 
-Veredito Validar(std::string_view inscricao, std::string_view uf, Regras regras) {
-  const int i = indice_maiusculo(uf);
-  const Regras_Estado* r = i >= 0 ? &Regras_De(i, regras) : nullptr;
+Veredito simples::Validar(std::string_view inscricao, const Regras_Estado* r) {
   return com_digitos(inscricao, r ? r->letra : 0, [r](const Cadeia& c) {
     if (c.size() == 0) return Veredito::erro;
     return r && r->aceita(c) ? Veredito::valida : Veredito::invalida;
   });
+}
+
+Veredito Validar(std::string_view inscricao, std::string_view uf, Regras regras) {
+  return vetorial ? vetor::Validar(inscricao, uf, regras) : simples::Validar(inscricao, Regras_Do_Codigo(uf, regras));
 }
 
 Analise Analisar(std::string_view inscricao, std::string_view uf, Regras regras) {

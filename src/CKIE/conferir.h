@@ -3,9 +3,9 @@
 // other; the first test that fails answers.
 // (Every test is computed, then read in that order.)
 //
-// Written once, and compiled once per rule: `compilar<F>()` inlines the frame
-// with the constant form F, so that each rule's code holds only the tests,
-// weights and moduli of its own row.
+// Written once, and compiled once per rule: `compilar<F>()` (vetor.h) inlines
+// the frame with the constant form F, so that each rule's code holds only the
+// tests, weights and moduli of its own row.
 #pragma once
 
 #include <cstring>
@@ -184,14 +184,3 @@ inline Motivo motivo(const Forma& forma, const Avaliacao& a) {
 }
 
 }  // namespace ckie::quadro
-
-namespace ckie {
-
-// The frame compiled for the form F.
-template <const Forma& F>
-constexpr Regra compilar() {
-  return {&F, [](const Cadeia& c) { return quadro::aceita(quadro::avaliar(F, c)); },
-          [](const Cadeia& c) { return quadro::motivo(F, quadro::avaliar(F, c)); }};
-}
-
-}  // namespace ckie

@@ -56,6 +56,8 @@ class Conjunto {
     }
   }
   constexpr bool contem(unsigned v) const { return v < 1000 && (bits_[v / 64] >> (v % 64) & 1); }
+  // The same with no test of the bound, for v below 1024: a load, not a branch.
+  constexpr unsigned bit(unsigned v) const { return bits_[v / 64 % 16] >> (v % 64) & 1; }
   constexpr std::string_view texto() const { return texto_; }
 
  private:
@@ -166,12 +168,16 @@ struct Cadeia {
   std::size_t size() const { return inteira.size(); }
 };
 
+struct Linha_Vetorial;
+
 // A rule ready to run: its form, and the frame compiled for that form alone
-// (see conferir.h), once answering whether it accepts, once why not.
+// (see conferir.h), once answering whether it accepts, once why not; and the
+// form laid out for the vectors (vetor.h).
 struct Regra {
   const Forma* forma;
   bool (*aceita)(const Cadeia&);
   Motivo (*motivo)(const Cadeia&);
+  const Linha_Vetorial* vetor;
 };
 
 // A rule on any text: a non-digit fails the all-digits test (RO_14 drops
@@ -185,6 +191,8 @@ struct Regras_Estado {
   std::size_t n;
   bool (*aceita)(const Cadeia&);  // one call for the whole state
   char letra;                     // a letter its numbers may begin with, kept from the text
+  std::array<const Linha_Vetorial*, 2> vetores;  // each form in lanes
+  bool vetorial;                  // every form fits the lanes (vetor.h)
   auto begin() const { return regras.begin(); }
   auto end() const { return regras.begin() + n; }
 };
@@ -192,6 +200,48 @@ struct Regras_Estado {
 extern const std::array<Regras_Estado, 27> regras_classicas, regras_vigentes;
 inline const Regras_Estado& Regras_De(int estado, Regras regras = Regras::classicas) {
   return (regras == Regras::vigentes ? regras_vigentes : regras_classicas)[static_cast<std::size_t>(estado)];
+}
+
+namespace quadro {
+// Code of two capitals -> index in Estados.
+inline constexpr auto indices = [] {
+  std::array<std::int8_t, 26 * 26> t{};
+  t.fill(-1);
+  for (std::size_t i = 0; i < Estados.size(); ++i) t[(Estados[i][0] - 'A') * 26 + (Estados[i][1] - 'A')] = static_cast<std::int8_t>(i);
+  return t;
+}();
+inline int indice(unsigned i, unsigned j) { return i < 26 && j < 26 ? indices[i * 26 + j] : -1; }
+
+// A code in any case by the low five bits of its two bytes: 1 + its index in
+// Estados, or 0; then the code in small letters (bit 5 set in each byte),
+// which the text must match. Two loads, where tests of each letter would be
+// branches.
+inline constexpr auto por_bits = [] {
+  std::array<std::uint8_t, 1024> t{};
+  for (std::size_t i = 0; i < Estados.size(); ++i)
+    t[(Estados[i][0] & 31u) << 5 | (Estados[i][1] & 31u)] = static_cast<std::uint8_t>(i + 1);
+  return t;
+}();
+inline constexpr auto minusculos = [] {
+  std::array<std::uint16_t, 28> t{};  // 0: none; no text of two bytes with bit 5 set is 0
+  for (std::size_t i = 0; i < Estados.size(); ++i)
+    t[i + 1] = static_cast<std::uint16_t>((Estados[i][0] | 0x20u) | (Estados[i][1] | 0x20u) << 8);
+  return t;
+}();
+}  // namespace quadro
+
+// Index in Estados of a code in any case; -1 for any other text.
+inline int Indice_Maiusculo(std::string_view uf) {
+  if (uf.size() != 2) return -1;
+  const unsigned a = static_cast<unsigned char>(uf[0]), b = static_cast<unsigned char>(uf[1]);
+  const unsigned k = quadro::por_bits[(a & 31u) << 5 | (b & 31u)];
+  return ((a | 0x20u) | (b | 0x20u) << 8) == quadro::minusculos[k] ? static_cast<int>(k) - 1 : -1;
+}
+
+// The state's rules for a code in any case; null when it is none of the 27.
+inline const Regras_Estado* Regras_Do_Codigo(std::string_view uf, Regras regras) {
+  const int i = Indice_Maiusculo(uf);
+  return i >= 0 ? &Regras_De(i, regras) : nullptr;
 }
 
 }  // namespace ckie

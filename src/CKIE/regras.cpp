@@ -1,8 +1,8 @@
 // Every form compiled into the frame, and each state's list of rules in the
 // classic set and in the set in force.
-#include "conferir.h"
 #include "regras.h"
 #include "regras_vigentes.h"
+#include "vetor.h"
 
 namespace ckie {
 
@@ -48,7 +48,8 @@ constexpr std::array<Regras_Estado, N> tabela(const Linha (&linhas)[N]) {
   std::array<Regras_Estado, N> t{};
   for (std::size_t i = 0; i < N; ++i) {
     const Linha& l = linhas[i];
-    t[i] = {{l.a, l.b}, l.b ? 2u : 1u, l.b ? l.ambas : l.a->aceita, l.letra};
+    t[i] = {{l.a, l.b}, l.b ? 2u : 1u, l.b ? l.ambas : l.a->aceita, l.letra,
+            {l.a->vetor, l.b ? l.b->vetor : nullptr}, l.a->vetor->vetorial && (!l.b || l.b->vetor->vetorial)};
   }
   return t;
 }
