@@ -73,9 +73,7 @@ Partes partir(std::string_view r, char sep, std::size_t uf, std::size_t ie, bool
     // The usual record: a two-letter code first.
     p.uf = r.substr(0, 2);
     p.ie = r.substr(3);
-    p.n = 2;
-    for (char ch : p.ie) p.n += ch == sep;
-    p.n = std::min<std::size_t>(p.n, 3);
+    p.n = std::memchr(p.ie.data(), sep, p.ie.size()) ? 3 : 2;
     if (p.n == 2) return p;
   }
   p.aberta = campos(
@@ -187,8 +185,11 @@ bool e_isento(std::string_view numero) {
 // `simples`: `t` is known to hold none of those.
 char* campo(char* o, const Configuracao& c, std::string_view t, bool simples = false) {
   *o++ = c.separador;
-  const char especiais[] = {c.separador, '"', '\r', '\n'};
-  if (!c.aspas && (simples || std::find_first_of(t.begin(), t.end(), especiais, especiais + 4) == t.end())) {
+  if (!simples && !c.aspas) {
+    simples = true;
+    for (char especial : {c.separador, '"', '\r', '\n'}) simples &= !std::memchr(t.data(), especial, t.size());
+  }
+  if (!c.aspas && simples) {
     std::memcpy(o, t.data(), t.size());
     return o + t.size();
   }
@@ -422,7 +423,7 @@ void julgar(const Configuracao& c, std::string_view r, std::string_view fim, Sai
   constexpr std::size_t palavra_inteira = 32;
   std::memcpy(o, r.data(), legiveis >= palavra_inteira && r.size() <= palavra_inteira ? palavra_inteira : r.size());
   o += r.size();
-  std::memset(o, c.separador, falta);
+  if (falta > 0) std::memset(o, c.separador, falta);
   o += falta;
   if (!c.aspas) {
     // The verdict words, padded for a fixed-size copy.
