@@ -51,7 +51,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* dados, std::size_t n) 
     std::abort();
   char f[24];
   if (conferir([&](char* b, std::size_t cap) { return ckie_formatar(s, u, regras, b, cap); }) !=
-      std::string_view(f, ckie::Formatar(numero, uf, f)))
+      std::string_view(f, ckie::Formatar(numero, uf, f, r)))
     std::abort();
   if (conferir([&](char* b, std::size_t cap) { return ckie_mascara(u, b, cap); }) != ckie::Mascara(uf)) std::abort();
   const ckie::Layout* l = ckie::Layout_De(numero);  // any text as a state code

@@ -7,6 +7,13 @@ for alvo in motor lote c; do
   trabalho=$(mktemp -d)
   cp fuzz/corpus/"$alvo"/* "$trabalho"/
   echo "fuzzing $alvo for ${segundos}s" >&2
-  build/fuzz/fuzz/"$alvo"_fuzz -max_total_time="$segundos" -max_len=20000 -print_final_stats=1 "$trabalho" 2>&1 | tail -n 3
-  rm -rf "$trabalho"
+  if build/fuzz/fuzz/"$alvo"_fuzz -max_total_time="$segundos" -max_len=20000 -print_final_stats=1 \
+       -artifact_prefix="$trabalho"/ "$trabalho" >"$trabalho"/log 2>&1; then
+    tail -n 3 "$trabalho"/log
+    rm -rf "$trabalho"
+  else
+    tail -n 40 "$trabalho"/log  # the failure, its stack and the input that caused it
+    echo "the $alvo fuzzer failed; its input is kept in $trabalho" >&2
+    exit 1
+  fi
 done
