@@ -1,0 +1,161 @@
+// The engine, the masked field's model and the batch reader, bound for
+// JavaScript (embind): the page and its worker call exactly the code that
+// validar-ie and the window run.
+#include <emscripten/bind.h>
+
+#include <string>
+#include <string_view>
+
+#include "CKIE.h"
+#include "TMascara.h"
+#include "lote.h"
+
+namespace {
+
+using emscripten::val;
+
+ckie::Regras regras(bool vigentes) { return vigentes ? ckie::Regras::vigentes : ckie::Regras::classicas; }
+
+// Masks, digits and separators are ASCII; so is the model's text.
+std::string estreito(const std::u16string& s) { return {s.begin(), s.end()}; }
+std::u16string largo(const std::string& s) { return {s.begin(), s.end()}; }
+
+struct Conferencia {
+  int veredito;        // ckie::Veredito: 0 valida, 1 invalida, 2 erro
+  std::string motivo;  // empty for a valid number
+};
+
+Conferencia conferir(const std::string& inscricao, const std::string& uf, bool vigentes) {
+  const ckie::Analise a = ckie::Analisar(inscricao, uf, regras(vigentes));
+  return {static_cast<int>(a.veredito), ckie::Explicar(a)};
+}
+
+int validar(const std::string& inscricao, const std::string& uf, bool vigentes) {
+  return static_cast<int>(ckie::Validar(inscricao, uf, regras(vigentes)));
+}
+
+std::string mascara(const std::string& uf) { return std::string(ckie::Mascara(uf)); }
+
+std::string estados() {
+  std::string s;
+  for (std::string_view uf : ckie::Estados) (s += uf) += ' ';
+  s.pop_back();
+  return s;
+}
+
+// The states whose rules accept `numero`, in list order, as "AC DF RO".
+std::string detectar(const std::string& numero, bool vigentes) {
+  const std::uint32_t bits = ckie::Detectar(numero, regras(vigentes));
+  std::string s;
+  for (std::size_t i = 0; i < ckie::Estados.size(); ++i)
+    if (bits >> i & 1) (s += ckie::Estados[i]) += ' ';
+  if (!s.empty()) s.pop_back();
+  return s;
+}
+
+// The masked field's model and the entry it returns to on Escape. Positions
+// and results are indices into the shown text; -1 stands for "none".
+class Campo {
+ public:
+  void definir(const std::string& m) { modelo_.Definir(largo(m)); }
+  std::string mascara() const { return estreito(modelo_.Mascara()); }
+  std::string exibido() const { return estreito(modelo_.Exibido()); }
+  std::string texto() const { return estreito(modelo_.Texto()); }
+  std::string digitos() const { return estreito(modelo_.Digitos()); }
+  bool completa() const { return modelo_.Completa(); }
+  int primeira_lacuna() const {
+    const auto p = modelo_.Primeira_Lacuna();
+    return p ? static_cast<int>(*p) : -1;
+  }
+  int digitar(int p, int c) {
+    const auto q = modelo_.Digitar(static_cast<std::size_t>(p), static_cast<char16_t>(c));
+    return q ? static_cast<int>(*q) : -1;
+  }
+  void apagar(int de, int ate) { modelo_.Apagar(static_cast<std::size_t>(de), static_cast<std::size_t>(ate)); }
+  int apagar_antes(int p) { return static_cast<int>(modelo_.Apagar_Antes(static_cast<std::size_t>(p))); }
+  int proxima_posicao(int p) const { return static_cast<int>(modelo_.Proxima_Posicao(static_cast<std::size_t>(p))); }
+  void guardar() { guardado_ = modelo_; }
+  void restaurar() { modelo_ = guardado_; }
+
+ private:
+  TMascara modelo_{u'/'}, guardado_{u'/'};
+};
+
+// validar-ie's batch reader over pieces of a file: the page writes each piece
+// into `entrada`, then takes what `saida` holds and empties it.
+class Lote {
+ public:
+  Lote(bool explica, bool vigentes) : leitor_(saida_, explica, regras(vigentes)) {}
+  val entrada(std::size_t n) {
+    entrada_.resize(n);
+    return val(emscripten::typed_memory_view(n, reinterpret_cast<unsigned char*>(entrada_.data())));
+  }
+  void alimentar(std::size_t n) { leitor_.alimentar({entrada_.data(), n}); }
+  void terminar() { leitor_.terminar(); }
+  val saida() {
+    saida_.esvaziar();
+    return val(emscripten::typed_memory_view(saida_.texto.size(), reinterpret_cast<unsigned char*>(saida_.texto.data())));
+  }
+  void limpar() { saida_.texto.clear(); }
+  double valida() const { return static_cast<double>(leitor_.contagem().valida); }
+  double invalida() const { return static_cast<double>(leitor_.contagem().invalida); }
+  double erro() const { return static_cast<double>(leitor_.contagem().erro); }
+  double isento() const { return static_cast<double>(leitor_.contagem().isento); }
+
+ private:
+  class Memoria final : public ckie::lote::Saida {
+   public:
+    std::string texto;
+
+   protected:
+    bool despejar(const char* dados, std::size_t n) override {
+      texto.append(dados, n);
+      return true;
+    }
+  };
+  Memoria saida_;
+  ckie::lote::Leitor leitor_;
+  std::string entrada_;
+};
+
+}  // namespace
+
+EMSCRIPTEN_BINDINGS(ckie) {
+  using namespace emscripten;
+  value_object<Conferencia>("Conferencia")
+      .field("veredito", &Conferencia::veredito)
+      .field("motivo", &Conferencia::motivo);
+  function("conferir", &conferir);
+  function("validar", &validar);
+  function("mascara", &mascara);
+  function("estados", &estados);
+  function("detectar", &detectar);
+
+  class_<Campo>("Campo")
+      .constructor<>()
+      .function("definir", &Campo::definir)
+      .function("mascara", &Campo::mascara)
+      .function("exibido", &Campo::exibido)
+      .function("texto", &Campo::texto)
+      .function("digitos", &Campo::digitos)
+      .function("completa", &Campo::completa)
+      .function("primeiraLacuna", &Campo::primeira_lacuna)
+      .function("digitar", &Campo::digitar)
+      .function("apagar", &Campo::apagar)
+      .function("apagarAntes", &Campo::apagar_antes)
+      .function("proximaPosicao", &Campo::proxima_posicao)
+      .function("guardar", &Campo::guardar)
+      .function("restaurar", &Campo::restaurar);
+
+  class_<Lote>("Lote")
+      .constructor<bool, bool>()
+      .function("entrada", &Lote::entrada)
+      .function("alimentar", &Lote::alimentar)
+      .function("terminar", &Lote::terminar)
+      .function("saida", &Lote::saida)
+      .function("limpar", &Lote::limpar)
+      .function("valida", &Lote::valida)
+      .function("invalida", &Lote::invalida)
+      .function("erro", &Lote::erro)
+      .function("isento", &Lote::isento);
+}
