@@ -8,6 +8,7 @@
 
 #include "CKIE.h"
 #include "TMascara.h"
+#include "forma.h"
 #include "lote.h"
 
 namespace {
@@ -35,6 +36,21 @@ int validar(const std::string& inscricao, const std::string& uf, bool vigentes) 
 }
 
 std::string mascara(const std::string& uf) { return std::string(ckie::Mascara(uf)); }
+
+// The entry masks of the forms that the rules of `uf` accept, without
+// repeats, in the rules' order: "00.0.000.0000000-0 0000000-00" for PE in
+// force. The classic rules give the window's one mask.
+std::string mascaras(const std::string& uf, bool vigentes) {
+  const int i = ckie::Indice_Estado(uf);
+  if (i < 0) return "";
+  std::string s;
+  for (const ckie::Regra* r : ckie::Regras_De(i, regras(vigentes))) {
+    std::string m(r->forma->desenho.empty() ? ckie::Layout_De(uf)->desenho : r->forma->desenho);
+    for (char& c : m) c = c == '*' ? '0' : c;
+    if ((' ' + s + ' ').find(' ' + m + ' ') == std::string::npos) (s += s.empty() ? "" : " ") += m;
+  }
+  return s;
+}
 
 std::string estados() {
   std::string s;
@@ -128,6 +144,7 @@ EMSCRIPTEN_BINDINGS(ckie) {
   function("conferir", &conferir);
   function("validar", &validar);
   function("mascara", &mascara);
+  function("mascaras", &mascaras);
   function("estados", &estados);
   function("detectar", &detectar);
 

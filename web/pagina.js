@@ -49,19 +49,63 @@
       inscricao.classList.add('recusado');
     }
 
+    // Where a state's rules accept forms of other lengths (PE in force: 9 or
+    // 14 digits), the field takes the shortest form that holds the digits
+    // typed, and SP's rural producer form when a "P" is typed.
+    let formas = [];  // {mascara, n: digit positions, letra}, shortest first
+    const eDigito = (c) => c >= '0' && c <= '9';
+    const contar = (t) => [...t].filter(eDigito).length;
+
+    function formasDe(uf) {
+      const mascaras = vigentes() ? M.mascaras(uf, true).split(' ') : [M.mascara(uf)];
+      return mascaras.map((m) => ({ mascara: m, n: contar(m), letra: m.startsWith('P') })).sort((a, b) => a.n - b.n);
+    }
+
+    // The caret after `k` digit positions of the current mask.
+    function aposDigitos(k) {
+      const m = campo.mascara();
+      let p = 0;
+      for (; p < m.length && k > 0; ++p) k -= m[p] === '0';
+      return campo.proximaPosicao(p);
+    }
+
+    // Re-shapes the field for the digits it holds; gives where the caret goes.
+    const formaAtual = () => formas.find((f) => f.mascara === campo.mascara());
+    // The next longer form of the same kind, if any.
+    const maisLonga = () => formas.find((f) => f.letra === formaAtual()?.letra && f.n > formaAtual().n);
+
+    function reformar(cursor, letra = formaAtual()?.letra ?? false, forma = undefined) {
+      const proprias = formas.filter((f) => f.letra === letra);
+      if (formas.length < 2 || !proprias.length) return cursor;
+      const n = campo.digitos().length;
+      forma ??= proprias.find((f) => f.n >= n) ?? proprias[proprias.length - 1];
+      if (forma.mascara === campo.mascara()) return cursor;
+      const k = contar(campo.exibido().slice(0, cursor));
+      campo.definir(forma.mascara);
+      return aposDigitos(k);
+    }
+
     function digitar(texto, inicio, fim) {
       let cursor = inicio, mudou = false, recusou = false;
       if (fim > inicio) {
         campo.apagar(inicio, fim);
         mudou = true;
       }
-      for (const c of texto) {
+      const letras = [...texto];
+      for (let i = 0; i < letras.length; ++i) {
+        const c = letras[i];
         const novo = campo.digitar(cursor, c.length === 1 ? c.charCodeAt(0) : 0xfffd);
-        if (novo < 0) {
-          recusou = true;
+        if (novo >= 0) {
+          mudou ||= eDigito(c);
+          cursor = reformar(novo);
+        } else if (eDigito(c) && maisLonga()) {
+          cursor = reformar(cursor, undefined, maisLonga());  // a digit past the form: the next form
+          --i;
+        } else if ((c === 'P' || c === 'p') && formas.some((f) => f.letra) && !campo.mascara().startsWith('P')) {
+          cursor = reformar(cursor, true);
+          mudou = true;
         } else {
-          mudou ||= c >= '0' && c <= '9';
-          cursor = novo;
+          recusou = true;
         }
       }
       mostrar(cursor);
@@ -71,15 +115,19 @@
 
     function apagar(antes, inicio, fim) {
       let cursor = inicio;
+      const letra = campo.mascara().startsWith('P');
       if (fim > inicio) campo.apagar(inicio, fim);
       else if (antes) cursor = campo.apagarAntes(inicio);
       else campo.apagar(inicio, campo.proximaPosicao(inicio) + 1);
-      mostrar(cursor);
+      // Erasing back over the "P" leaves the rural producer form.
+      const sair = letra && (inicio === 0 || (antes && fim <= 2));
+      mostrar(reformar(cursor, letra && !sair));
       alterado = true;
     }
 
     // Every change goes through the mask; the browser's own edit never lands.
     inscricao.addEventListener('beforeinput', (e) => {
+      if (e.inputType === 'insertLineBreak') return;  // Enter: the form's submission
       e.preventDefault();
       const { selectionStart: inicio, selectionEnd: fim } = inscricao;
       if (e.inputType.startsWith('insert')) {
@@ -116,14 +164,16 @@
 
     // ---- The state list -------------------------------------------------------
 
-    function aplicar(uf) {
-      const mascara = M.mascara(uf);
-      if (!mascara || uf === atual) return;
+    // Shapes the field for `uf`, keeping the digits typed; again when the rules change.
+    function aplicar(uf, regrasMudaram = false) {
+      if (!M.mascara(uf) || (uf === atual && !regrasMudaram)) return;
       atual = uf;
-      campo.definir(mascara);  // keeps the digits typed
+      formas = formasDe(uf);
+      campo.definir(formas[0].mascara);
+      reformar(0, false);
       campo.guardar();
       alterado = false;
-      formato.textContent = `Formato de ${uf}: ${mascara}`;
+      formato.textContent = `Formato de ${uf}: ${formas.map((f) => f.mascara).join(' ou ')}`;
       mostrar(campo.proximaPosicao(0));
     }
 
@@ -233,7 +283,10 @@
     arquivo.addEventListener('change', () => { if (arquivo.files[0]) conferirArquivo(arquivo.files[0]); });
     // The options apply to the file already chosen too.
     explica.addEventListener('change', () => { if (ultimo) conferirArquivo(ultimo); });
-    formulario.elements.regras.forEach((r) => r.addEventListener('change', () => { if (ultimo) conferirArquivo(ultimo); }));
+    formulario.elements.regras.forEach((r) => r.addEventListener('change', () => {
+      aplicar(atual, true);
+      if (ultimo) conferirArquivo(ultimo);
+    }));
     // A file dropped anywhere is taken, never opened in place of the page.
     document.addEventListener('dragover', (e) => {
       e.preventDefault();
