@@ -40,7 +40,7 @@
 
     function mostrar(cursor) {
       inscricao.value = campo.exibido();
-      if (document.activeElement === inscricao) inscricao.setSelectionRange(cursor, cursor);
+      inscricao.setSelectionRange(cursor, cursor);  // kept for the next focus too
     }
 
     function recusado() {
@@ -150,7 +150,8 @@
     inscricao.addEventListener('focus', () => {
       if (!visita) campo.guardar();  // what Escape brings back
       visita = true;
-      setTimeout(ajustarCursor);
+      ajustarCursor();
+      setTimeout(ajustarCursor);  // after the browser has placed the caret
     });
     inscricao.addEventListener('click', ajustarCursor);
     inscricao.addEventListener('blur', () => { visita = !document.hasFocus(); });
@@ -214,6 +215,7 @@
       if (alterado && !campo.completa()) {
         veredito.className = 'recusa';
         veredito.replaceChildren(paragrafo('texto', RECUSA));
+        visita = true;  // back to the same visit: Escape still undoes it
         inscricao.focus();
         const lacuna = campo.primeiraLacuna();
         inscricao.setSelectionRange(lacuna, lacuna);

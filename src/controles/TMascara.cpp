@@ -49,6 +49,8 @@ std::optional<std::size_t> TMascara::Digitar(std::size_t p, char16_t c) {
     digitos_[q] = c;
     return Proxima_Posicao(q + 1);
   }
+  // The separator the caret has just passed, typed as printed: already in place.
+  if (p > 0 && p <= mascara_.size() && !posicao_digito(p - 1) && separador(p - 1) == c) return p;
   std::size_t i = p;  // the next separator
   while (i < mascara_.size() && posicao_digito(i)) ++i;
   if (i < mascara_.size() && separador(i) == c) return Proxima_Posicao(i + 1);

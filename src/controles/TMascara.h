@@ -34,8 +34,9 @@ class TMascara {
 
   // Typing `c` with the caret at `p`: a digit fills the first digit position
   // from p on and the caret goes to the next one; the separator that comes
-  // next moves the caret past it. Gives the new caret, or nothing when the
-  // character is refused.
+  // next moves the caret past it, and the one the caret has just passed keeps
+  // it in place (numbers are typed as printed). Gives the new caret, or
+  // nothing when the character is refused.
   std::optional<std::size_t> Digitar(std::size_t p, char16_t c);
   // Blanks the digit positions in [de, ate).
   void Apagar(std::size_t de, std::size_t ate);
