@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, then builds and runs every test: the optimised
-# build, the build under AddressSanitizer and UndefinedBehaviorSanitizer, and
-# a short run of each fuzzer.
+# build, the build under AddressSanitizer and UndefinedBehaviorSanitizer, the
+# web page, and a short run of each fuzzer.
 set -euo pipefail
 cd "$(dirname "$0")"
 scripts/dependencias.sh test
@@ -11,6 +11,10 @@ for preset in release sanitizers; do
   cmake --build --preset "$preset"
   ctest --preset "$preset" -j "$(nproc)"
 done
+
+# The web page: built with emscripten, its engine checked against the native
+# validar-ie in node, the page itself in headless Chromium.
+web/testar.sh
 
 cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz

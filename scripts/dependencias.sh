@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian 12 packages the project needs, when any is missing.
 #   scripts/dependencias.sh build   compiler, CMake, Qt
+#   scripts/dependencias.sh web     the above plus emscripten, Chromium, node and npm for the web page
 #   scripts/dependencias.sh test    the above plus GoogleTest, Google Benchmark, clang for fuzzing
 #   scripts/dependencias.sh bench   the above plus time and bc for the batch benchmark
 set -euo pipefail
@@ -8,7 +9,13 @@ set -euo pipefail
 pacotes=(g++ cmake ninja-build qt6-base-dev fonts-wine)
 case "${1:-build}" in
   bench) pacotes+=(time bc) ;&
-  test) pacotes+=(libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev) ;;
+  test) pacotes+=(libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev) ;&
+  web)
+    pacotes+=(emscripten chromium)
+    # A node from elsewhere (with its own npm) serves as well as Debian's.
+    command -v node >/dev/null || pacotes+=(nodejs)
+    command -v npm >/dev/null || pacotes+=(npm)
+    ;;
 esac
 
 faltam=()
