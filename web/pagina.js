@@ -268,6 +268,7 @@
         baixar.download = nome;
         baixar.textContent = `Baixar ${nome}`;
         baixar.hidden = false;
+        resumo.dataset.ms = data.ms;
         resumo.textContent = `${f.name}: ${plural(linhas, 'linha', 'linhas')} em ` +
           `${(data.ms / 1000).toLocaleString('pt-BR', { maximumFractionDigits: 2 })} s: ` +
           `${plural(c.valida, 'válida', 'válidas')}, ${plural(c.invalida, 'inválida', 'inválidas')}, ` +
