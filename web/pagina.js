@@ -270,7 +270,7 @@
         baixar.hidden = false;
         resumo.dataset.ms = data.ms;
         resumo.textContent = `${f.name}: ${plural(linhas, 'linha', 'linhas')} em ` +
-          `${(data.ms / 1000).toLocaleString('pt-BR', { maximumFractionDigits: 2 })} s: ` +
+          `${data.ms < 1000 ? `${numero(Math.max(1, Math.round(data.ms)))} ms` : `${(data.ms / 1000).toLocaleString('pt-BR', { maximumFractionDigits: 2 })} s`}: ` +
           `${plural(c.valida, 'válida', 'válidas')}, ${plural(c.invalida, 'inválida', 'inválidas')}, ` +
           `${numero(c.erro)} com erro, ${plural(c.isento, 'isenta', 'isentas')}.`;
       };

@@ -294,7 +294,7 @@ describe('a planilha', () => {
       const [, linhas, valida, invalida, erro, isento] = esperado.stderr.toString()
         .match(/(\d+) linhas: (\d+) valida, (\d+) invalida, (\d+) erro, (\d+) isento/).map(Number);
       const resumo = await p.$eval('#resumo', (e) => e.textContent);
-      assert.match(resumo, new RegExp(`^lote-.*: ${linhas} linhas em [\\d,]+ s: ${valida} válidas, ${invalida} inválidas, ${erro} com erro, ${isento} isenta\\.$`));
+      assert.match(resumo, new RegExp(`^lote-.*: ${linhas} linhas em [\\d.,]+ m?s: ${valida} válidas, ${invalida} inválidas, ${erro} com erro, ${isento} isenta\\.$`));
       assert.equal(await p.$eval('#progresso', (e) => e.hidden), true);
       assert.deepEqual(p.erros, []);
       // Nothing but the page itself, and the worker it made of its own text.
