@@ -34,7 +34,7 @@
     const campo = new M.Campo();
     let atual = '';         // the state the field is shaped for
     let alterado = false;   // typed into since the page last set it
-    let visita = false;     // the field's focus left only for another window
+    let visita = false;     // within one visit to the field: leaving for another window ends none
 
     // ---- The entry field ----------------------------------------------------
 
@@ -69,11 +69,12 @@
       return campo.proximaPosicao(p);
     }
 
-    // Re-shapes the field for the digits it holds; gives where the caret goes.
     const formaAtual = () => formas.find((f) => f.mascara === campo.mascara());
     // The next longer form of the same kind, if any.
     const maisLonga = () => formas.find((f) => f.letra === formaAtual()?.letra && f.n > formaAtual().n);
 
+    // Re-shapes the field for the digits it holds (in `forma`, or the shortest
+    // form of the kind that holds them); gives where the caret goes.
     function reformar(cursor, letra = formaAtual()?.letra ?? false, forma = undefined) {
       const proprias = formas.filter((f) => f.letra === letra);
       if (formas.length < 2 || !proprias.length) return cursor;
