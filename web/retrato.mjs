@@ -3,7 +3,8 @@
 import { execFileSync } from 'node:child_process';
 import { mkdtempSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
-import { join, resolve } from 'node:path';
+import { join } from 'node:path';
+import { fileURLToPath } from 'node:url';
 
 import { VALIDAR_IE, abrirNavegador, abrirPagina } from './testes/navegador.mjs';
 
@@ -19,6 +20,6 @@ await p.keyboard.press('Enter');
 await (await p.$('#arquivo')).uploadFile(planilha);
 await p.waitForSelector('#baixar:not([hidden])');
 await p.focus('#inscricao');
-await p.screenshot({ path: resolve(import.meta.dirname ?? '.', '../docs/pagina.png') });
+await p.screenshot({ path: fileURLToPath(new URL('../docs/pagina.png', import.meta.url)) });
 await navegador.close();
 rmSync(dir, { recursive: true, force: true });

@@ -3,10 +3,10 @@
 import { mkdtempSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
-import { pathToFileURL } from 'node:url';
+import { fileURLToPath, pathToFileURL } from 'node:url';
 import puppeteer from 'puppeteer-core';
 
-const raiz = resolve(import.meta.dirname ?? new URL('.', import.meta.url).pathname, '../..');
+const raiz = fileURLToPath(new URL('../..', import.meta.url));
 export const PAGINA = resolve(raiz, process.env.PAGINA ?? 'build/web/validador-ie.html');
 export const URL_PAGINA = pathToFileURL(PAGINA).href;
 export const VALIDAR_IE = resolve(raiz, process.env.VALIDAR_IE ?? 'build/release/src/cli/validar-ie');
