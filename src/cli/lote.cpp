@@ -1,19 +1,18 @@
+// The stream: output buffers, record boundaries, and the reading loop.
 #include "lote.h"
 
+#include <poll.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
-
-#include "CKIE.h"
 
 namespace ckie::lote {
 
 // ---- Output ----------------------------------------------------------------
 
-// Room for the longest line and its reason, whatever was asked.
-Saida::Saida(std::size_t capacidade)
-    : capacidade_(std::max(capacidade, std::size_t{1} << 16)) {
+Saida::Saida(std::size_t capacidade) : capacidade_(std::max(capacidade, minimo)) {
   buffer_.reset(new char[capacidade_]);
 }
 
@@ -34,10 +33,12 @@ bool Saida::esvaziar() {
 }
 
 bool Saida_Arquivo::despejar(const char* dados, std::size_t n) {
+  // Interrupted part-way, a write goes on: the buffer ends at a record's end.
   while (n > 0) {
     const ssize_t w = ::write(fd_, dados, n);
     if (w < 0) {
       if (errno == EINTR) continue;
+      erro_ = errno;
       return false;
     }
     dados += w;
@@ -46,207 +47,235 @@ bool Saida_Arquivo::despejar(const char* dados, std::size_t n) {
   return true;
 }
 
-// ---- Lines -----------------------------------------------------------------
+// ---- Record boundaries -----------------------------------------------------
+
+std::size_t Varredor::fim(std::string_view s) {
+  if (estado_ != em_aspas) {
+    // Usually no quote before the line end: the record ends there.
+    const void* lf = std::memchr(s.data(), '\n', s.size());
+    const std::size_t n = lf ? static_cast<std::size_t>(static_cast<const char*>(lf) - s.data()) : s.size();
+    if (!std::memchr(s.data(), '"', n)) {
+      if (lf) {
+        estado_ = inicio;
+        return n + 1;
+      }
+      if (n > 0) estado_ = e_separador(s[n - 1]) ? inicio : sem_aspas;
+      return std::string_view::npos;
+    }
+  }
+  for (std::size_t i = 0; i < s.size(); ++i) {
+    const char c = s[i];
+    if (estado_ == em_aspas) {
+      if (c == '"') estado_ = aspa;
+    } else if (c == '\n') {
+      estado_ = inicio;
+      return i + 1;
+    } else if (e_separador(c)) {
+      estado_ = inicio;
+    } else if (estado_ == inicio) {
+      estado_ = c == '"' ? em_aspas : sem_aspas;
+    } else if (estado_ == aspa) {
+      estado_ = c == '"' ? em_aspas : sem_aspas;
+    }
+  }
+  return std::string_view::npos;
+}
+
+// ---- The stream ------------------------------------------------------------
 
 namespace {
 
-// Longer than this, a line must hold a field of over 1,000 characters
-// (at most four bytes each) and is not kept.
-constexpr std::size_t maximo_linha = 2 * 4 * maximo_campo + 192;
+constexpr std::string_view bom = "\xEF\xBB\xBF";
+constexpr std::string_view motivo_longo = "registro com mais de 65536 bytes";
 
-bool utf8_valido(std::string_view s) {
-  const auto* p = reinterpret_cast<const unsigned char*>(s.data());
-  const auto* fim = p + s.size();
-  while (p < fim) {
-    const unsigned c = *p;
-    if (c < 0x80) { ++p; continue; }
-    std::size_t n;
-    unsigned min, cp;
-    if ((c & 0xE0) == 0xC0) { n = 1; min = 0x80; cp = c & 0x1F; }
-    else if ((c & 0xF0) == 0xE0) { n = 2; min = 0x800; cp = c & 0x0F; }
-    else if ((c & 0xF8) == 0xF0) { n = 3; min = 0x10000; cp = c & 0x07; }
-    else return false;
-    if (static_cast<std::size_t>(fim - p) <= n) return false;
-    for (std::size_t i = 1; i <= n; ++i) {
-      if ((p[i] & 0xC0) != 0x80) return false;
-      cp = cp << 6 | (p[i] & 0x3Fu);
-    }
-    if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
-    p += n + 1;
-  }
-  return true;
+// `r` without the LF and the run of CRs before it.
+std::string_view conteudo(std::string_view r) {
+  if (!r.empty() && r.back() == '\n') r.remove_suffix(1);
+  while (!r.empty() && r.back() == '\r') r.remove_suffix(1);
+  return r;
 }
-
-std::size_t caracteres(std::string_view s) {
-  std::size_t n = 0;
-  for (char c : s) n += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
-  return n;
-}
-
-// Neither NUL nor a byte of a multi-byte character: the lines of such a
-// piece need no check of their own.
-bool limpo(std::string_view s) {
-  std::uint64_t alto = 0;
-  std::size_t i = 0;
-  for (; i + 8 <= s.size(); i += 8) {
-    std::uint64_t w;
-    std::memcpy(&w, s.data() + i, 8);
-    alto |= w;
-  }
-  for (; i < s.size(); ++i) alto |= static_cast<unsigned char>(s[i]);
-  return (alto & 0x8080808080808080) == 0 && !std::memchr(s.data(), '\0', s.size());
-}
-
-// What follows the two fields, padded for a whole-word copy.
-struct Sufixo {
-  char texto[16];
-  std::size_t n;
-};
-constexpr Sufixo sufixos[2][4] = {
-    {{"\tvalida\n", 8}, {"\tinvalida\n", 10}, {"\terro\n", 6}, {"\tisento\n", 8}},
-    {{"\tvalida\t", 8}, {"\tinvalida\t", 10}, {"\terro\t", 6}, {"\tisento\t", 8}},  // a reason follows
-};
-constexpr int isento = 3;  // the verdict beside the engine's three
-
-// The word written on invoices by those exempt from registration.
-bool e_isento(std::string_view numero) {
-  numero = Aparar(numero);
-  constexpr std::string_view palavra = "ISENTO";
-  if (numero.size() != palavra.size()) return false;
-  for (std::size_t i = 0; i < palavra.size(); ++i)
-    if ((numero[i] & ~0x20) != palavra[i]) return false;
-  return true;
-}
-constexpr std::size_t palavra_inteira = 32;  // lines this short are copied as one word
 
 }  // namespace
 
-Leitor::Leitor(Saida& saida, bool explica, Regras regras) : saida_(saida), explica_(explica), regras_(regras) {
-  pendente_.reserve(maximo_linha + 1);
+Leitor::Leitor(Saida& saida, Opcoes opcoes) : saida_(saida), opcoes_(std::move(opcoes)) {
+  varredor_.separador(opcoes_.separador);
 }
 
-void Leitor::erro(std::string_view motivo) {
+bool Leitor::alimentar(std::string_view bloco) {
+  if (inicio_) {
+    // A byte-order mark, perhaps split between pieces, is not part of the first record.
+    while (bom_ < bom.size() && !bloco.empty() && bloco[0] == bom[bom_]) {
+      ++bom_;
+      bloco.remove_prefix(1);
+    }
+    if (bloco.empty() && bom_ < bom.size()) return true;
+    inicio_ = false;
+    if (bom_ < bom.size()) {
+      consumir(bom.substr(0, bom_));
+      bom_ = 0;
+    }
+  }
+  consumir(bloco);
+  return erro_de_uso_.empty() && !saida_.falhou();
+}
+
+bool Leitor::decidir(std::string_view primeiro, std::string_view fim, bool& cabecalho) {
+  Decisao d = Decidir(primeiro, fim, opcoes_);
+  cabecalho = d.cabecalho;
+  if (!d.erro.empty()) {
+    erro_de_uso_ = std::move(d.erro);
+    return false;
+  }
+  configuracao_ = d.configuracao;
+  decidido_ = true;
+  varredor_.separador(configuracao_.separador);
+  if (bom_ == bom.size()) saida_.escrever(bom);  // the output opens as the input did
+  return true;
+}
+
+void Leitor::registro(std::string_view r) {
+  const std::string_view c = conteudo(r);
+  const std::string_view fim = r.substr(c.size());
+  if (!decidido_) {
+    bool cabecalho;
+    if (!decidir(c, fim, cabecalho)) return;
+    if (cabecalho) return Cabecalho(configuracao_, c, fim, saida_);
+  }
+  Julgar(configuracao_, c, fim, saida_, contagem_);
+}
+
+void Leitor::transbordar(std::string_view parte) {
+  if (!transbordando_) {
+    // The first record too long to keep decides from what was kept.
+    if (!decidido_) {
+      std::string inicio = pendente_;
+      inicio.append(parte.substr(0, maximo_registro - std::min(maximo_registro, inicio.size())));
+      bool cabecalho;  // not one: it cannot be read
+      if (!decidir(inicio, "", cabecalho)) return;
+    }
+    transbordando_ = true;
+    const std::string antes = std::move(pendente_);
+    pendente_.clear();
+    transbordar(antes);
+  }
+  const std::size_t k = parte.find_last_not_of('\r');
+  if (k == std::string_view::npos) {
+    crs_ += parte.size();
+    return;
+  }
+  for (; crs_ > 0; --crs_) saida_.escrever("\r");  // CRs inside the record
+  saida_.escrever(parte.substr(0, k + 1));
+  crs_ = parte.size() - k - 1;
+}
+
+void Leitor::fechar_transbordo(std::string_view fim) {
   ++contagem_.erro;
-  saida_.escrever("\t\terro");
-  if (explica_) {
-    saida_.escrever("\t");
-    saida_.escrever(motivo);
+  Sufixo_Erro(configuracao_, motivo_longo, saida_);
+  if (fim.empty()) {  // the line end as read
+    for (; crs_ > 0; --crs_) saida_.escrever("\r");
+    saida_.escrever("\n");
+  } else {  // at the end of the input, CRs dropped
+    saida_.escrever(fim);
   }
-  saida_.escrever("\n");
+  crs_ = 0;
+  transbordando_ = false;
 }
 
-void Leitor::linha(std::string_view l, bool verificada, std::size_t legiveis) {
-  if (!l.empty() && l.back() == '\r') l.remove_suffix(1);
-  if (l.size() > maximo_linha) return erro("campo com mais de 1000 caracteres");
-  if (l.empty()) return erro("linha vazia");
-  if (!verificada) {
-    if (std::memchr(l.data(), '\0', l.size())) return erro("linha com byte NUL");
-    if (!utf8_valido(l)) return erro("linha com UTF-8 inválido");
-  }
-
-  // Usually a tab after a two-letter code.
-  std::size_t sep = l.size() > 2 && l[2] == '\t' ? 2 : l.find('\t');
-  const bool tab = sep != std::string_view::npos;
-  if (!tab) sep = l.find_first_of(";,");
-  if (sep == std::string_view::npos) return erro("linha sem separador (tabulação, ; ou ,)");
-  const std::string_view uf(l.data(), sep), numero(l.data() + sep + 1, l.size() - sep - 1);
-  if (tab && std::memchr(numero.data(), '\t', numero.size())) return erro("linha com mais de dois campos");
-  if (l.size() > maximo_campo && (caracteres(uf) > maximo_campo || caracteres(numero) > maximo_campo))
-    return erro("campo com mais de 1000 caracteres");
-
-  int v;
-  char motivo[256];
-  std::size_t n_motivo = 0;
-  if (e_isento(numero)) {
-    v = isento;
-  } else if (explica_) {
-    const Analise a = Analisar(numero, uf, regras_);
-    v = static_cast<int>(a.veredito);
-    n_motivo = Explicar(a, motivo, sizeof motivo);
-  } else {
-    v = static_cast<int>(Validar(numero, uf, regras_));
-  }
-  contagem_.valida += v == static_cast<int>(Veredito::valida);
-  contagem_.invalida += v == static_cast<int>(Veredito::invalida);
-  contagem_.erro += v == static_cast<int>(Veredito::erro);
-  contagem_.isento += v == isento;
-
-  // The line as read, its separator made a tab, then the verdict.
-  char* o = saida_.reservar(std::max(l.size(), palavra_inteira) + sizeof(Sufixo::texto) + n_motivo + 1);
-  std::memcpy(o, l.data(), legiveis >= palavra_inteira && l.size() <= palavra_inteira ? palavra_inteira : l.size());
-  o[sep] = '\t';
-  char* q = o + l.size();
-  const Sufixo& sufixo = sufixos[explica_][v];
-  std::memcpy(q, sufixo.texto, sizeof sufixo.texto);
-  q += sufixo.n;
-  if (explica_) {
-    std::memcpy(q, motivo, n_motivo);
-    q += n_motivo;
-    *q++ = '\n';
-  }
-  saida_.avancar(static_cast<std::size_t>(q - o));
-}
-
-void Leitor::alimentar(std::string_view bloco) {
-  const bool verificado = limpo(bloco);
-  const char* const fim_bloco = bloco.data() + bloco.size();
-  while (!bloco.empty()) {
-    const char* fim = static_cast<const char*>(std::memchr(bloco.data(), '\n', bloco.size()));
-    const std::size_t n = fim ? static_cast<std::size_t>(fim - bloco.data()) : bloco.size();
-    const std::string_view parte = bloco.substr(0, n);
-    if (!fim) {
-      // The rest of the piece begins a line; keep it for the next piece.
-      if (!descartando_ && pendente_.size() + n <= maximo_linha + 1) {
-        pendente_.append(parte);
+void Leitor::consumir(std::string_view bloco) {
+  while (!bloco.empty() && erro_de_uso_.empty()) {
+    const std::size_t n = varredor_.fim(bloco);
+    if (n == std::string_view::npos) {
+      if (transbordando_ || pendente_.size() + bloco.size() > maximo_registro) {
+        transbordar(bloco);
       } else {
-        descartando_ = true;
-        pendente_.clear();
+        pendente_.append(bloco);
       }
       return;
     }
-    if (descartando_) {
-      descartando_ = false;
-      erro("campo com mais de 1000 caracteres");
-    } else if (!pendente_.empty()) {
-      if (pendente_.size() + n <= maximo_linha + 1) {
-        pendente_.append(parte);
-        linha(pendente_, false, pendente_.size());
-      } else {
-        erro("campo com mais de 1000 caracteres");
-      }
-      pendente_.clear();
+    const std::string_view parte = bloco.substr(0, n);
+    if (!transbordando_ && pendente_.size() + n > maximo_registro) transbordar({});
+    if (transbordando_) {
+      transbordar(parte.substr(0, n - 1));
+      if (erro_de_uso_.empty()) fechar_transbordo({});
+    } else if (pendente_.empty()) {
+      registro(parte);
     } else {
-      linha(parte, verificado, static_cast<std::size_t>(fim_bloco - parte.data()));
+      pendente_.append(parte);
+      registro(pendente_);
+      pendente_.clear();
     }
-    bloco.remove_prefix(n + 1);
+    bloco.remove_prefix(n);
   }
 }
 
 void Leitor::terminar() {
-  if (descartando_) {
-    descartando_ = false;
-    erro("campo com mais de 1000 caracteres");
+  if (inicio_ && bom_ > 0 && bom_ < bom.size()) {
+    inicio_ = false;
+    const std::size_t k = bom_;
+    bom_ = 0;
+    consumir(bom.substr(0, k));
+  }
+  if (!erro_de_uso_.empty()) return;
+  if (transbordando_) {
+    fechar_transbordo(configuracao_.fim);
   } else if (!pendente_.empty()) {
-    linha(pendente_, false, pendente_.size());
+    const std::string_view c = conteudo(pendente_);
+    bool cabecalho = false;
+    if (decidido_ || decidir(c, "", cabecalho)) {
+      if (cabecalho) {
+        Cabecalho(configuracao_, c, configuracao_.fim, saida_);
+      } else {
+        Julgar(configuracao_, c, configuracao_.fim, saida_, contagem_);
+      }
+    }
     pendente_.clear();
   }
   saida_.esvaziar();
 }
 
-bool Ler(int fd, Leitor& leitor) {
+// ---- Reading ---------------------------------------------------------------
+
+namespace {
+
+// Waits until `fd` can be read or a signal comes. The signals are blocked
+// between the last look at `sinal` and the wait, and let in by the wait.
+void esperar(int fd, const volatile std::sig_atomic_t* sinal, const sigset_t* sinais) {
+  sigset_t antes;
+  if (sinais) ::pthread_sigmask(SIG_BLOCK, sinais, &antes);
+  if (!sinal || !*sinal) {
+    pollfd p{fd, POLLIN, 0};
+    ::ppoll(&p, 1, nullptr, sinais ? &antes : nullptr);
+  }
+  if (sinais) ::pthread_sigmask(SIG_SETMASK, &antes, nullptr);
+}
+
+}  // namespace
+
+Fim Ler(int fd, Leitor& leitor, Saida& saida, bool imediato, const volatile std::sig_atomic_t* sinal,
+        const sigset_t* sinais) {
   constexpr std::size_t tamanho = std::size_t{1} << 20;
   const std::unique_ptr<char[]> buffer(new char[tamanho]);
   for (;;) {
+    if (sinal && *sinal) return Fim::sinal;
+    pollfd p{fd, POLLIN, 0};
+    const bool pronto = ::poll(&p, 1, 0) != 0;  // on an error, the read says which
+    if (saida.usados() > 0 && (imediato || !pronto) && !saida.esvaziar()) return Fim::escrita;
+    if (!pronto) {
+      esperar(fd, sinal, sinais);
+      continue;
+    }
     const ssize_t r = ::read(fd, buffer.get(), tamanho);
     if (r < 0) {
-      if (errno == EINTR) continue;
-      return false;
+      if (errno == EINTR || errno == EAGAIN) continue;
+      return Fim::leitura;
     }
     if (r == 0) break;
-    leitor.alimentar({buffer.get(), static_cast<std::size_t>(r)});
+    if (!leitor.alimentar({buffer.get(), static_cast<std::size_t>(r)}))
+      return leitor.erro_de_uso().empty() ? Fim::escrita : Fim::uso;
   }
   leitor.terminar();
-  return true;
+  if (!leitor.erro_de_uso().empty()) return Fim::uso;
+  return saida.falhou() ? Fim::escrita : Fim::lido;
 }
 
 }  // namespace ckie::lote

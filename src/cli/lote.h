@@ -1,7 +1,18 @@
-// Batch checking: lines "UF<TAB>NUMERO" in, one verdict line out for every
-// line in, in order. Streams with fixed buffers, whatever the input's size.
+// Batch checking of spreadsheet and ERP exports: records in as CSV/TSV
+// (RFC 4180), each record out byte for byte with its verdict appended as
+// new fields, one output record for every input record, in order. Streams
+// with fixed buffers, whatever the size of the input or of a record.
+//
+// Three stages, kept apart so that blocks of records can be judged on
+// several threads: `Varredor` finds record boundaries (tracking quotes),
+// `Decidir` fixes the whole run's `Configuracao` from the first record once,
+// and `Julgar` judges one complete record into an output buffer. `Julgar`
+// reads only its arguments; `Contagem`s add up.
 #pragma once
 
+#include <signal.h>
+
+#include <csignal>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -12,7 +23,10 @@
 
 namespace ckie::lote {
 
-// A large output buffer, handed on in big pieces.
+// ---- Output ----------------------------------------------------------------
+
+// A large output buffer, handed on in big pieces. It is handed on only
+// between records, except while echoing a record too long to keep.
 class Saida {
  public:
   explicit Saida(std::size_t capacidade = std::size_t{1} << 20);
@@ -20,8 +34,8 @@ class Saida {
   Saida(const Saida&) = delete;
   Saida& operator=(const Saida&) = delete;
 
-  // Room for `n` more bytes (n at most the capacity), then `avancar` by
-  // as many as were written.
+  // Room for `n` more bytes (n at most `minimo`), then `avancar` by as many
+  // as were written.
   char* reservar(std::size_t n) {
     if (n > capacidade_ - usados_) esvaziar();
     return buffer_.get() + usados_;
@@ -30,6 +44,11 @@ class Saida {
   void escrever(std::string_view s);
   // Hands the buffer on; false once a write has failed.
   bool esvaziar();
+  std::size_t usados() const { return usados_; }
+  bool falhou() const { return !ok_; }
+
+  // The least capacity: room for the longest record kept and its verdict.
+  static constexpr std::size_t minimo = std::size_t{1} << 18;
 
  protected:
   virtual bool despejar(const char* dados, std::size_t n) = 0;
@@ -45,15 +64,17 @@ class Saida {
 class Saida_Arquivo final : public Saida {
  public:
   explicit Saida_Arquivo(int fd) : fd_(fd) {}
+  int erro() const { return erro_; }  // errno of the write that failed
 
  protected:
   bool despejar(const char* dados, std::size_t n) override;
 
  private:
   int fd_;
+  int erro_ = 0;
 };
 
-// Collects everything in a string (tests, fuzzing).
+// Collects everything in a string (tests, fuzzing, a worker's block).
 class Saida_Texto final : public Saida {
  public:
   Saida_Texto() : Saida(0) {}
@@ -69,38 +90,135 @@ class Saida_Texto final : public Saida {
   std::string texto_;
 };
 
+// ---- Configuration ---------------------------------------------------------
+
 struct Contagem {
   std::uint64_t valida = 0, invalida = 0, erro = 0, isento = 0;
   std::uint64_t linhas() const { return valida + invalida + erro + isento; }
+  Contagem& operator+=(const Contagem& c) {
+    valida += c.valida, invalida += c.invalida, erro += c.erro, isento += c.isento;
+    return *this;
+  }
 };
 
-// The longest a field may be, in characters.
+// The longest the state or number field may be, in characters.
 inline constexpr std::size_t maximo_campo = 1000;
+// The longest record kept whole, line end included; a longer one is echoed
+// as it streams by and gets `erro`.
+inline constexpr std::size_t maximo_registro = std::size_t{1} << 16;
 
-// Splits a byte stream, fed in pieces of any size, into lines and judges each.
-class Leitor {
+// A column as the user names it: by its 1-based position, or by its name in
+// the header (case, accents and blanks ignored). Neither: not given.
+struct Coluna {
+  std::size_t posicao = 0;
+  std::string nome;
+  bool dada() const { return posicao > 0 || !nome.empty(); }
+};
+
+// What the command line asks for.
+struct Opcoes {
+  char separador = 0;  // tab, ';' or ','; 0: found from the first record
+  Coluna uf, ie;
+  bool explica = false;
+  Regras regras = Regras::classicas;
+};
+
+// Everything about a run, fixed by the first record and never changed after.
+struct Configuracao {
+  char separador = '\t';
+  bool aspas = false;           // the first record quotes every field: so do the new ones
+  std::size_t coluna_uf = 0, coluna_ie = 1;  // 0-based
+  std::size_t campos = 2;       // fields of the first record; shorter records are padded
+  bool exatos = true;           // a two-field file: every record must have two fields
+  bool explica = false;
+  Regras regras = Regras::classicas;
+  std::string_view fim = "\n";  // the line end given to a last record that has none
+};
+
+struct Decisao {
+  Configuracao configuracao;
+  bool cabecalho = false;  // the first record names the columns
+  std::string erro;        // not empty: a usage error, nothing can be judged
+};
+
+// Fixes the configuration from the first record (without its line end).
+Decisao Decidir(std::string_view primeiro, std::string_view fim, const Opcoes& opcoes);
+
+// Writes a header record with the new columns' names.
+void Cabecalho(const Configuracao& c, std::string_view registro, std::string_view fim, Saida& saida);
+
+// Judges one complete record: `registro` without its line end, `fim` the
+// line end as read (CRs and LF). Writes the record, its verdict and `fim`.
+void Julgar(const Configuracao& c, std::string_view registro, std::string_view fim, Saida& saida,
+            Contagem& contagem);
+
+// What follows a record that cannot be judged, from the verdict on.
+void Sufixo_Erro(const Configuracao& c, std::string_view motivo, Saida& saida);
+
+// ---- Record boundaries -----------------------------------------------------
+
+// Finds where records end in a stream fed in pieces: at a LF outside quotes.
+// A quote opens a quoted field only at the field's start; inside, "" is a
+// quote. Before the separator is known, any of tab, ';' and ',' starts a field.
+class Varredor {
  public:
-  Leitor(Saida& saida, bool explica, Regras regras = Regras::classicas);
-  void alimentar(std::string_view bloco);
-  // Judges the last line when the stream does not end with a line end.
-  void terminar();
-  const Contagem& contagem() const { return contagem_; }
+  void separador(char s) { separador_ = s; }
+  // Offset just past the LF ending the current record in `s`, or npos when
+  // the record goes on past `s`.
+  std::size_t fim(std::string_view s);
+  bool entre_aspas() const { return estado_ == em_aspas; }
 
  private:
-  // `verificada`: known free of NUL and invalid UTF-8; `legiveis`: bytes
-  // readable from the line's start (at least its size).
-  void linha(std::string_view l, bool verificada, std::size_t legiveis);
-  void erro(std::string_view motivo);
-
-  Saida& saida_;
-  bool explica_;
-  Regras regras_;
-  Contagem contagem_;
-  std::string pendente_;    // a line split between two pieces
-  bool descartando_ = false;  // inside a line too long to keep
+  bool e_separador(char c) const { return separador_ ? c == separador_ : c == '\t' || c == ';' || c == ','; }
+  enum Estado : std::uint8_t { inicio, sem_aspas, em_aspas, aspa } estado_ = inicio;
+  char separador_ = 0;
 };
 
-// Reads `fd` to its end through a `Leitor`; false on a read error (errno set).
-bool Ler(int fd, Leitor& leitor);
+// ---- The stream ------------------------------------------------------------
+
+// Splits a byte stream, fed in pieces of any size, into records and judges
+// each; the first record decides the configuration.
+class Leitor {
+ public:
+  Leitor(Saida& saida, Opcoes opcoes);
+  // False when the run cannot go on: a usage error (`erro_de_uso`) or a
+  // failed write (`Saida::falhou`).
+  bool alimentar(std::string_view bloco);
+  // Judges a last record that has no line end.
+  void terminar();
+  const Contagem& contagem() const { return contagem_; }
+  const std::string& erro_de_uso() const { return erro_de_uso_; }
+
+ private:
+  void consumir(std::string_view bloco);
+  void registro(std::string_view r);  // a complete record, its LF included
+  // Fixes the configuration; false on a usage error. Tells whether `primeiro` is a header.
+  bool decidir(std::string_view primeiro, std::string_view fim, bool& cabecalho);
+  void transbordar(std::string_view parte);
+  void fechar_transbordo(std::string_view fim);
+
+  Saida& saida_;
+  Opcoes opcoes_;
+  Configuracao configuracao_;
+  bool decidido_ = false;
+  std::string erro_de_uso_;
+  Varredor varredor_;
+  Contagem contagem_;
+  std::size_t bom_ = 0;           // bytes of a byte-order mark seen at the start
+  bool inicio_ = true;            // still at the stream's start
+  std::string pendente_;          // a record split between pieces
+  bool transbordando_ = false;    // echoing a record too long to keep
+  std::size_t crs_ = 0;           // CRs held back while echoing: they may end the record
+};
+
+// How a run of `Ler` ended.
+enum class Fim { lido, leitura, escrita, uso, sinal };
+
+// Reads `fd` to its end through `leitor`. Before a read that would block,
+// and after every read when `imediato`, hands on what was judged. Stops,
+// without judging the record under way, once `*sinal` is set; `sinais` are
+// those that set it (blocked while deciding to wait, so none is missed).
+Fim Ler(int fd, Leitor& leitor, Saida& saida, bool imediato, const volatile std::sig_atomic_t* sinal = nullptr,
+        const sigset_t* sinais = nullptr);
 
 }  // namespace ckie::lote

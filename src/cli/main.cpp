@@ -1,9 +1,11 @@
 // validar-ie: checks state registration numbers from the command line, one
 // at a time or by the million; also makes, recognises and formats them.
 #include <fcntl.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <charconv>
 #include <cstdio>
 #include <cstring>
@@ -19,23 +21,31 @@ namespace {
 
 constexpr std::string_view ajuda = R"(Uso:
   validar-ie [--explica] UF NUMERO   confere um número
-  validar-ie [--explica] ARQUIVO     confere as linhas "UF<TAB>NUMERO" do arquivo
-  validar-ie [--explica] -           o mesmo, lendo da entrada padrão
+  validar-ie [opções] ARQUIVO        confere os registros de uma planilha CSV ou TSV
+  validar-ie [opções] -              o mesmo, lendo da entrada padrão
   validar-ie --mascara UF            mostra a máscara de entrada do estado
   validar-ie --gera UF [N]           gera N números válidos do estado (1 sem N)
   validar-ie --detecta NUMERO        lista os estados que aceitam o número
   validar-ie --formata UF NUMERO     escreve o número no formato do estado
 
 O NUMERO pode vir com os separadores da máscara (pontos, traços, barras).
-Nas linhas do lote, sem tabulação, o separador é o primeiro ";" ou ",".
-Cada linha de entrada dá uma linha de saída: UF, NUMERO e o veredito
-(valida, invalida, erro, ou isento para o NUMERO "ISENTO"), separados por
-tabulação; as contagens vão para a saída de erros.
+
+No lote, cada registro de entrada dá um registro de saída, na ordem: o
+registro como veio, byte a byte, e o veredito (valida, invalida, erro, ou
+isento para o NUMERO "ISENTO" de um estado conhecido) como novo campo, no
+separador e nas aspas do arquivo. O separador (tabulação, ";" ou ",") vem
+do primeiro registro. Com dois campos, são UF e NUMERO; com mais, as colunas
+vêm do cabeçalho (UF, Estado, IE, Inscrição Estadual...) ou de --uf e --ie.
+O cabeçalho passa adiante com as colunas novas; as contagens vão para a
+saída de erros.
 
 Opções:
-  --explica, --explain   diz por que o número não foi validado
+  --explica, --explain   diz por que o número não foi validado (no lote, um campo a mais)
   --regras R             classicas (o padrão) ou vigentes: as regras em vigor
                          hoje, onde os estados mudaram seus números
+  --uf COLUNA            no lote, a coluna da UF: nome no cabeçalho ou posição (1, 2...)
+  --ie COLUNA            no lote, a coluna do número, do mesmo modo
+  --separador S          no lote, o separador: tab, ";" ou ","
   --so-digitos           com --gera, escreve só os dígitos (e o P do produtor rural)
   --semente S            com --gera, a semente (a mesma dá os mesmos números)
   -h, --help             mostra esta ajuda
@@ -43,8 +53,9 @@ Opções:
 
 Situação de saída: 0 válida (no lote, todas válidas ou isentas; em
 --detecta, algum estado aceita); 1 não validada (no lote, alguma não;
-em --formata, o número não cabe no formato); 2 uso ou leitura incorretos;
-3 o número não tem nenhum dígito.
+em --formata, o número não cabe no formato); 2 uso, leitura ou escrita
+incorretos; 3 o número não tem nenhum dígito; no lote interrompido por um
+sinal (INT, TERM, HUP), 128 + o sinal, depois de escrever o que já julgou.
 )";
 
 int uso(std::string_view mensagem) {
@@ -82,7 +93,12 @@ int conferir_um(std::string_view uf, std::string_view inscricao, bool explica, c
   return a.veredito == ckie::Veredito::valida ? 0 : a.veredito == ckie::Veredito::invalida ? 1 : 3;
 }
 
-int conferir_lote(const std::string& caminho, bool explica, ckie::Regras regras) {
+volatile std::sig_atomic_t sinal_recebido = 0;
+extern "C" void ao_sinal(int s) { sinal_recebido = s; }
+
+// A batch: the judged records to standard output, the counts to standard
+// error. Interrupted, it writes what it has judged and exits 128 + signal.
+int conferir_lote(const std::string& caminho, const ckie::lote::Opcoes& opcoes) {
   int fd = STDIN_FILENO;
   if (caminho != "-") {
     fd = ::open(caminho.c_str(), O_RDONLY | O_CLOEXEC);
@@ -95,17 +111,30 @@ int conferir_lote(const std::string& caminho, bool explica, ckie::Regras regras)
       return 2;
     }
   }
+  sigset_t sinais;
+  ::sigemptyset(&sinais);
+  for (int s : {SIGINT, SIGTERM, SIGHUP}) {
+    struct sigaction antes{}, sa{};
+    ::sigaction(s, nullptr, &antes);
+    if (antes.sa_handler == SIG_IGN) continue;  // as under nohup
+    sa.sa_handler = ao_sinal;
+    sa.sa_flags = SA_RESETHAND;  // a second one ends the run at once; no SA_RESTART: a read is cut short
+    ::sigemptyset(&sa.sa_mask);
+    ::sigaction(s, &sa, nullptr);
+    ::sigaddset(&sinais, s);
+  }
   ckie::lote::Saida_Arquivo saida(STDOUT_FILENO);
-  ckie::lote::Leitor leitor(saida, explica, regras);
-  const bool lido = ckie::lote::Ler(fd, leitor);
+  ckie::lote::Leitor leitor(saida, opcoes);
+  const ckie::lote::Fim fim = ckie::lote::Ler(fd, leitor, saida, ::isatty(STDOUT_FILENO), &sinal_recebido, &sinais);
   const int erro_leitura = errno;
   if (fd != STDIN_FILENO) ::close(fd);
-  if (!lido) {
+  if (fim == ckie::lote::Fim::uso) return uso(leitor.erro_de_uso());
+  if (fim == ckie::lote::Fim::leitura) {
     std::fprintf(stderr, "validar-ie: erro ao ler %s: %s\n", caminho.c_str(), std::strerror(erro_leitura));
     return 2;
   }
   if (!saida.esvaziar()) {
-    std::fprintf(stderr, "validar-ie: erro ao escrever: %s\n", std::strerror(errno));
+    std::fprintf(stderr, "validar-ie: erro ao escrever: %s\n", std::strerror(saida.erro()));
     return 2;
   }
   const ckie::lote::Contagem& c = leitor.contagem();
@@ -113,6 +142,10 @@ int conferir_lote(const std::string& caminho, bool explica, ckie::Regras regras)
                static_cast<unsigned long long>(c.linhas()), static_cast<unsigned long long>(c.valida),
                static_cast<unsigned long long>(c.invalida), static_cast<unsigned long long>(c.erro),
                static_cast<unsigned long long>(c.isento));
+  if (fim == ckie::lote::Fim::sinal) {
+    std::fprintf(stderr, "validar-ie: interrompido pelo sinal %d\n", static_cast<int>(sinal_recebido));
+    return 128 + sinal_recebido;
+  }
   return c.linhas() == c.valida + c.isento ? 0 : 1;
 }
 
@@ -153,6 +186,7 @@ int formatar(std::string_view uf, std::string_view inscricao) {
 int main(int argc, char** argv) {
   enum class Modo { conferir, mascara, gera, detecta, formata } modo = Modo::conferir;
   bool explica = false, so_digitos = false;
+  ckie::lote::Opcoes lote;
   ckie::Regras regras = ckie::Regras::classicas;
   std::uint64_t semente = std::random_device{}();
   std::vector<std::string_view> posicionais;
@@ -170,6 +204,16 @@ int main(int argc, char** argv) {
       opcoes = false;
     } else if (a == "--explica" || a == "--explain") {
       explica = true;
+    } else if (a == "--separador") {
+      const std::string_view v = ++i < argc ? argv[i] : "";
+      if (v != "tab" && v != "\t" && v != "\\t" && v != ";" && v != ",") return uso("--separador é tab, \";\" ou \",\"");
+      lote.separador = v == ";" || v == "," ? v[0] : '\t';
+    } else if (a == "--uf" || a == "--ie") {
+      if (++i == argc || !*argv[i]) return uso(std::string(a) + " precisa do nome ou da posição de uma coluna");
+      ckie::lote::Coluna& coluna = a == "--uf" ? lote.uf : lote.ie;
+      coluna = {};
+      if (!numero(argv[i], coluna.posicao)) coluna.nome = argv[i];
+      else if (coluna.posicao == 0) return uso(std::string(a) + ": as colunas contam a partir de 1");
     } else if (a == "--so-digitos") {
       so_digitos = true;
     } else if (a == "--regras") {
@@ -221,7 +265,10 @@ int main(int argc, char** argv) {
       break;
   }
   switch (n) {
-    case 1: return conferir_lote(std::string(posicionais[0]), explica, regras);
+    case 1:
+      lote.explica = explica;
+      lote.regras = regras;
+      return conferir_lote(std::string(posicionais[0]), lote);
     case 2: return conferir_um(posicionais[0], posicionais[1], explica, regras);
     case 0: return uso("faltam argumentos");
     default: return uso("argumentos demais");

@@ -1,121 +1,352 @@
-// The batch reader: one output line for every input line, whatever comes in.
+// The batch reader: one output record for every input record, the record
+// unchanged and its verdict beside it, whatever comes in.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "lote.h"
 
 namespace {
 
+using ckie::lote::Opcoes;
+
 struct Resultado {
   std::string saida;
   ckie::lote::Contagem contagem;
+  std::string erro_de_uso;
 };
 
-// Feeds `entrada` in pieces of `pedaco` bytes (0: all at once).
-Resultado ler(std::string_view entrada, bool explica = false, std::size_t pedaco = 0) {
-  ckie::lote::Saida_Texto saida;
-  ckie::lote::Leitor leitor(saida, explica);
-  if (pedaco == 0) pedaco = entrada.size() + 1;
-  for (std::size_t i = 0; i < entrada.size(); i += pedaco) leitor.alimentar(entrada.substr(i, pedaco));
-  leitor.terminar();
-  return {saida.texto(), leitor.contagem()};
+Opcoes com_explica() {
+  Opcoes o;
+  o.explica = true;
+  return o;
 }
 
-std::size_t linhas(std::string_view s) { return static_cast<std::size_t>(std::count(s.begin(), s.end(), '\n')); }
+// Feeds `entrada` in pieces of `pedaco` bytes (0: all at once).
+Resultado ler(std::string_view entrada, const Opcoes& opcoes = {}, std::size_t pedaco = 0) {
+  ckie::lote::Saida_Texto saida;
+  ckie::lote::Leitor leitor(saida, opcoes);
+  if (pedaco == 0) pedaco = entrada.size() + 1;
+  for (std::size_t i = 0; i < entrada.size(); i += pedaco)
+    if (!leitor.alimentar(entrada.substr(i, pedaco))) break;
+  leitor.terminar();
+  return {saida.texto(), leitor.contagem(), leitor.erro_de_uso()};
+}
 
 TEST(Lote, FormatoDeSaida) {
   const Resultado r = ler(
       "SP\t790.443.516.292\n"
-      "ac;07.229.710/282-37\n"
-      "RO,123456789\r\n"
+      "ac\t07.229.710/282-37\n"
+      "RO\t123456789\r\n"
       "XX\t123\n"
       "PE\t-.-\n"
       "SE\t12345678-9;x,y\n",
-      true);
+      com_explica());
   EXPECT_EQ(r.saida,
             "SP\t790.443.516.292\tvalida\t\n"
             "ac\t07.229.710/282-37\tinvalida\tdígito verificador 13: esperado 6, encontrado 7\n"
-            "RO\t123456789\tvalida\t\n"
+            "RO\t123456789\tvalida\t\r\n"
             "XX\t123\tinvalida\testado desconhecido\n"
             "PE\t-.-\terro\tnenhum dígito na inscrição\n"
             "SE\t12345678-9;x,y\tvalida\t\n");
   EXPECT_EQ(r.contagem.valida, 3u);
   EXPECT_EQ(r.contagem.invalida, 2u);
   EXPECT_EQ(r.contagem.erro, 1u);
-  // Without --explica, three fields.
+  // Without --explica, one new field; in the file's own separator.
   EXPECT_EQ(ler("SP\t790443516292\nPE\tx\n").saida, "SP\t790443516292\tvalida\nPE\tx\terro\n");
+  EXPECT_EQ(ler("SP;790443516292\nRJ;12345674\n").saida, "SP;790443516292;valida\nRJ;12345674;valida\n");
+  EXPECT_EQ(ler("SP,790.443.516.292\n").saida, "SP,790.443.516.292,valida\n");
 }
 
-TEST(Lote, LinhasIlegiveis) {
+// A reason that holds the separator is quoted, as a spreadsheet reads it.
+TEST(Lote, MotivoComSeparadorVaiEntreAspas) {
+  EXPECT_EQ(ler("RO;123450000\n", com_explica()).saida,
+            "RO;123450000;invalida;\"forma de 9 dígitos: dígito verificador 9: esperado 6, encontrado 0; "
+            "forma de 14 dígitos: dígito verificador 14: esperado 4, encontrado 0\"\n");
+  EXPECT_EQ(ler("AC,0722971028237\n", com_explica()).saida,
+            "AC,0722971028237,invalida,\"dígito verificador 13: esperado 6, encontrado 7\"\n");
+}
+
+TEST(Lote, RegistrosIlegiveis) {
   struct {
     std::string entrada;
-    const char* motivo;
+    const char* saida;
   } casos[] = {
-      {"\n", "linha vazia"},
-      {"\r\n", "linha vazia"},
-      {"SP 790443516292\n", "linha sem separador (tabulação, ; ou ,)"},
-      {"SP\t1\t2\n", "linha com mais de dois campos"},
-      {std::string("SP\t79\0" "0443516292\n", 17), "linha com byte NUL"},
-      {"SP\t\xff\xfe\n", "linha com UTF-8 inválido"},
-      {"SP\t\xc3\n", "linha com UTF-8 inválido"},           // cut short
-      {"SP\t\xed\xa0\x80\n", "linha com UTF-8 inválido"},   // a surrogate
-      {"SP\t\xc0\xb0\n", "linha com UTF-8 inválido"},       // overlong
-      {"SP\t" + std::string(1001, '1') + "\n", "campo com mais de 1000 caracteres"},
-      {std::string(1001, 'S') + "\t1\n", "campo com mais de 1000 caracteres"},
-      {"SP\t" + std::string(100000, '1') + "\n", "campo com mais de 1000 caracteres"},
+      {"\n", "\t\terro\tlinha vazia\n"},
+      {"\r\n", "\t\terro\tlinha vazia\r\n"},
+      {"  \n", "  \t\terro\tlinha vazia\n"},
+      {"SP 790443516292\n", "SP 790443516292\t\terro\tregistro sem separador (tabulação)\n"},
+      {"AC\t0722971028\t236\n", "AC\t0722971028\t236\terro\tregistro com 3 campos; esperados 2\n"},
+      {std::string("SP\t79\0" "0443516292\n", 17), nullptr},
+      {"SP\t\xff\xfe\n", "SP\t\xff\xfe\terro\tcampo com UTF-8 inválido\n"},
+      {"SP\t\xc3\n", "SP\t\xc3\terro\tcampo com UTF-8 inválido\n"},                 // cut short
+      {"SP\t\xed\xa0\x80\n", "SP\t\xed\xa0\x80\terro\tcampo com UTF-8 inválido\n"},  // a surrogate
+      {"SP\t\xc0\xb0\n", "SP\t\xc0\xb0\terro\tcampo com UTF-8 inválido\n"},          // overlong
+      {"SP\t\"790443516292\n", "SP\t\"790443516292\terro\taspas sem fechamento\n"},
   };
+  // After a first record, as the first record decides the separator.
+  const std::string primeiro = "SP\t790443516292\n";
   for (const auto& c : casos) {
-    const Resultado r = ler(c.entrada, true);
-    EXPECT_EQ(r.saida, std::string("\t\terro\t") + c.motivo + "\n") << c.motivo;
-    EXPECT_EQ(r.contagem.erro, 1u);
+    const Resultado r = ler(primeiro + c.entrada, com_explica());
+    if (c.saida) {
+      EXPECT_EQ(r.saida, "SP\t790443516292\tvalida\t\n" + std::string(c.saida));
+    } else {  // the record echoed byte for byte, NUL included
+      EXPECT_EQ(r.saida, "SP\t790443516292\tvalida\t\n" + c.entrada.substr(0, 16) + "\terro\tcampo com byte NUL\n");
+    }
+    EXPECT_EQ(r.contagem.erro, 1u) << c.entrada;
   }
+}
+
+TEST(Lote, CamposLongos) {
+  const std::string longo(1001, '1');
+  EXPECT_EQ(ler("SP\t" + longo + "\n", com_explica()).saida,
+            "SP\t" + longo + "\terro\tcampo com mais de 1000 caracteres\n");
+  EXPECT_EQ(ler(longo + "\t1\n", com_explica()).saida, longo + "\t1\terro\tcampo com mais de 1000 caracteres\n");
   // A thousand characters of several bytes each are within the limit.
   std::string acentos;
   for (int i = 0; i < 999; ++i) acentos += "\u00e9";
   EXPECT_EQ(ler("SP\t1" + acentos + "\n").saida, "SP\t1" + acentos + "\tinvalida\n");
-  std::string largos;  // the longest line kept: two fields of 1,000 four-byte characters
+  std::string largos;  // two fields of 1,000 four-byte characters
   for (int i = 0; i < 1000; ++i) largos += "\U0001F600";
-  const Resultado r = ler(largos + "\t" + largos + "\n", true);
+  const Resultado r = ler(largos + "\t" + largos + "\n", com_explica());
   EXPECT_TRUE(r.saida == largos + "\t" + largos + "\terro\tnenhum dígito na inscrição\n") << r.saida.substr(8000);
+  // Other fields may be long: only the two are read.
+  Opcoes colunas = com_explica();
+  colunas.uf.posicao = 1, colunas.ie.posicao = 2;
+  const std::string nota(5000, 'x');
+  EXPECT_EQ(ler("SP;790443516292;" + nota + "\n", colunas).saida, "SP;790443516292;" + nota + ";valida;\n");
 }
 
-TEST(Lote, IsentoEntreOutrasLinhas) {
-  const Resultado r = ler("SP\tISENTO\nSP\t790443516292\n\nPE;Isento\nPE\tISENTO 1\n", true);
+// A record too long to keep is echoed as it streams by, whatever the pieces.
+TEST(Lote, RegistroLongoDemaisPassaAdiante) {
+  const std::string longo = "SP;\"" + std::string(200000, '7') + "\n" + std::string(1000, '8') + "\"";
+  const std::string entrada = "SP;790443516292\r\n" + longo + "\r\r\nSP;790443516292\n" + longo;
+  const std::string esperada = "SP;790443516292;valida;\r\n" + longo + ";erro;registro com mais de 65536 bytes\r\r\n" +
+                               "SP;790443516292;valida;\n" + longo + ";erro;registro com mais de 65536 bytes\r\n";
+  for (std::size_t pedaco : {0, 1000, 65536, 65537})
+    EXPECT_TRUE(ler(entrada, com_explica(), pedaco).saida == esperada) << pedaco;
+  // One of exactly the largest size kept is judged.
+  const std::string cheio = "SP;790443516292;" + std::string(ckie::lote::maximo_registro - 17, 'x') + "\n";
+  Opcoes colunas;
+  colunas.uf.posicao = 1, colunas.ie.posicao = 2;
+  EXPECT_EQ(ler(cheio, colunas, 4096).contagem.valida, 1u);
+  EXPECT_EQ(ler("x" + cheio, colunas, 4096).contagem.erro, 1u);
+}
+
+TEST(Lote, Isento) {
+  const Resultado r = ler("SP\tISENTO\nSP\t790443516292\n\nPE\t Isento \nPE\tISENTO 1\nXX\tISENTO\n", com_explica());
   EXPECT_EQ(r.saida,
             "SP\tISENTO\tisento\t\n"
             "SP\t790443516292\tvalida\t\n"
             "\t\terro\tlinha vazia\n"
-            "PE\tIsento\tisento\t\n"
-            "PE\tISENTO 1\tinvalida\tesperados 14 dígitos, recebido 1\n");
+            "PE\t Isento \tisento\t\n"
+            "PE\tISENTO 1\tinvalida\tesperados 14 dígitos, recebido 1\n"
+            "XX\tISENTO\tinvalida\testado desconhecido\n");
   EXPECT_EQ(r.contagem.isento, 2u);
   EXPECT_EQ(r.contagem.valida, 1u);
   EXPECT_EQ(r.contagem.erro, 1u);
-  EXPECT_EQ(r.contagem.invalida, 1u);
+  EXPECT_EQ(r.contagem.invalida, 2u);
 }
 
 TEST(Lote, FimDeArquivo) {
   EXPECT_EQ(ler("").saida, "");
   EXPECT_EQ(ler("SP\t790443516292").saida, "SP\t790443516292\tvalida\n");  // no line end
   EXPECT_EQ(ler("SP\t790443516292\r").saida, "SP\t790443516292\tvalida\n");
+  EXPECT_EQ(ler("SP;790443516292\r\nRJ;12345674").saida, "SP;790443516292;valida\r\nRJ;12345674;valida\r\n");
   EXPECT_EQ(ler("\n\n").contagem.erro, 2u);
+  EXPECT_EQ(ler("\xEF\xBB\xBF").saida, "");
 }
 
-// Whatever the bytes and however they are split, one line out per line in,
-// and the same lines.
+// Any run of CRs before the line end ends the record; the line end is kept.
+TEST(Lote, RetornosAntesDoFimDeLinha) {
+  EXPECT_EQ(ler("SP;790443516292\r\r\r\nRJ;12345674\r\n").saida,
+            "SP;790443516292;valida\r\r\r\nRJ;12345674;valida\r\n");
+  EXPECT_EQ(ler("SP;79044351\r6292\n").saida, "SP;79044351\r6292;valida\n");  // a lone CR is data
+}
+
+TEST(Lote, MarcaDeOrdemDeBytes) {
+  const std::string entrada = "\xEF\xBB\xBF" "SP;790443516292\nAC;0722971028236\n";
+  for (std::size_t pedaco : {0, 1, 2}) {
+    EXPECT_EQ(ler(entrada, {}, pedaco).saida, "\xEF\xBB\xBF" "SP;790443516292;valida\nAC;0722971028236;valida\n");
+  }
+  // Only at the start, and only whole.
+  EXPECT_EQ(ler("\xEF\xBB" "SP;1\n", com_explica()).saida, "\xEF\xBB" "SP;1;erro;campo com UTF-8 inválido\n");
+}
+
+TEST(Lote, Aspas) {
+  const Resultado r = ler(
+      "\"SP\";\"790443516292\"\n"
+      "\"AC\";\"07.229.710/282-36\"\n"
+      "\"RJ\";12345674\n"
+      "\"R\"\"J\";\"12345674\"\n"
+      "\" rj \";\"1234\"\"5674\"\n",
+      com_explica());
+  EXPECT_EQ(r.saida,
+            "\"SP\";\"790443516292\";\"valida\";\"\"\n"
+            "\"AC\";\"07.229.710/282-36\";\"valida\";\"\"\n"
+            "\"RJ\";12345674;\"valida\";\"\"\n"
+            "\"R\"\"J\";\"12345674\";\"invalida\";\"estado desconhecido\"\n"
+            "\" rj \";\"1234\"\"5674\";\"valida\";\"\"\n");
+  // A quote inside an unquoted field is a character like any other: it
+  // does not run on into the next line.
+  EXPECT_EQ(ler("AC;07\"22971028236\nSP;\"790443516292\"\n").saida,
+            "AC;07\"22971028236;valida\nSP;\"790443516292\";valida\n");
+}
+
+TEST(Lote, Cabecalho) {
+  struct {
+    const char* entrada;
+    const char* saida;
+  } casos[] = {
+      {"UF;IE\nSP;790443516292\n", "UF;IE;veredito;motivo\nSP;790443516292;valida;\n"},
+      {"IE\tUF\r\n790443516292\tSP\r\n", "IE\tUF\tveredito\tmotivo\r\n790443516292\tSP\tvalida\t\r\n"},
+      {"\"CNPJ\";\"IE\";\"UF\"\n\"1\";\"790443516292\";\"SP\"\n",
+       "\"CNPJ\";\"IE\";\"UF\";\"veredito\";\"motivo\"\n\"1\";\"790443516292\";\"SP\";\"valida\";\"\"\n"},
+      {"Razão Social,Inscrição Estadual,Estado\nA,0722971028236,AC\n",
+       "Razão Social,Inscrição Estadual,Estado,veredito,motivo\nA,0722971028236,AC,valida,\n"},
+      {"nome;inscricao_estadual;ESTADO\nx;0722971028236;AC\n",
+       "nome;inscricao_estadual;ESTADO;veredito;motivo\nx;0722971028236;AC;valida;\n"},
+      {"Nome;Inscri\xe7\xe3o Estadual;UF\nJo\xe3o;0722971028236;AC\n",  // Latin-1
+       "Nome;Inscri\xe7\xe3o Estadual;UF;veredito;motivo\nJo\xe3o;0722971028236;AC;valida;\n"},
+      {"Sigla,Número\nAC,0722971028236\n", "Sigla,Número,veredito,motivo\nAC,0722971028236,valida,\n"},
+  };
+  for (const auto& c : casos) {
+    const Resultado r = ler(c.entrada, com_explica());
+    EXPECT_EQ(r.saida, c.saida);
+    EXPECT_EQ(r.contagem.linhas(), 1u) << c.entrada;  // the header is not counted
+  }
+}
+
+TEST(Lote, ColunasPorNomeOuPosicao) {
+  const std::string entrada = "CNPJ;Inscrição Estadual;Estado;Obs\n1;790443516292;SP;a\n2;0722971028237;AC;\n3;1;AC\n";
+  const std::string esperada =
+      "CNPJ;Inscrição Estadual;Estado;Obs;veredito\n1;790443516292;SP;a;valida\n2;0722971028237;AC;;invalida\n"
+      "3;1;AC;;invalida\n";
+  Opcoes nomes, posicoes;
+  nomes.uf.nome = "estado", nomes.ie.nome = "INSCRICAO ESTADUAL";
+  posicoes.uf.posicao = 3, posicoes.ie.posicao = 2;
+  EXPECT_EQ(ler(entrada).saida, esperada);
+  EXPECT_EQ(ler(entrada, nomes).saida, esperada);
+  EXPECT_EQ(ler(entrada, posicoes).saida, esperada);
+  // Without a header, by position only; a record short of a column is `erro`.
+  Opcoes explica = posicoes;
+  explica.explica = true;
+  EXPECT_EQ(ler("x;790443516292;SP\ny;1\n", explica).saida,
+            "x;790443516292;SP;valida;\ny;1;;erro;registro sem a coluna 3\n");
+  // A separator given: the others are characters.
+  Opcoes virgula;
+  virgula.separador = ',';
+  EXPECT_EQ(ler("SP,790443516292;x\nSP,790443516292\n", virgula).saida,
+            "SP,790443516292;x,valida\nSP,790443516292,valida\n");
+}
+
+TEST(Lote, ColunasQueNaoSeSabe) {
+  struct {
+    std::string entrada;
+    Opcoes opcoes;
+    const char* erro;
+  } casos[] = {
+      {"1;SP;790443516292\n", {}, "o arquivo tem 3 colunas: diga quais são a UF e a IE com --uf e --ie (nome ou posição)"},
+      {"a;b;c\n1;SP;790443516292\n", {}, "o arquivo tem 3 colunas: diga quais são a UF e a IE com --uf e --ie (nome ou posição)"},
+      {"UF;IE\n", {.uf = {0, "Estado"}, .ie = {}}, "--uf: não há coluna \"Estado\" no cabeçalho"},
+      {"SP;1\n", {.uf = {3, ""}, .ie = {1, ""}}, "--uf 3: o primeiro registro tem 2 colunas"},
+      {"SP;1;2\n", {.uf = {2, ""}, .ie = {2, ""}}, "--uf e --ie indicam a mesma coluna"},
+      {"SP;1;2\n", {.uf = {1, ""}, .ie = {}}, "o arquivo tem 3 colunas: diga quais são a UF e a IE com --uf e --ie (nome ou posição)"},
+  };
+  for (const auto& c : casos) {
+    for (std::size_t pedaco : {0, 3}) {
+      const Resultado r = ler(c.entrada, c.opcoes, pedaco);
+      EXPECT_EQ(r.erro_de_uso, c.erro);
+      EXPECT_EQ(r.saida, "");  // nothing judged: nothing written
+    }
+  }
+}
+
+TEST(Lote, ContagensSeSomam) {
+  ckie::lote::Contagem a{1, 2, 3, 4}, b{10, 20, 30, 40};
+  a += b;
+  EXPECT_EQ(a.valida, 11u);
+  EXPECT_EQ(a.invalida, 22u);
+  EXPECT_EQ(a.erro, 33u);
+  EXPECT_EQ(a.isento, 44u);
+  EXPECT_EQ(a.linhas(), 110u);
+}
+
+// A random mix of records, as exporters write them, fed in pieces of random
+// size: every record comes back byte for byte, in order, with the engine's
+// verdict on its two fields.
+TEST(Lote, MisturaAleatoriaEmPedacos) {
+  std::mt19937 aleatorio(7);
+  auto um = [&](auto& lista) { return lista[aleatorio() % std::size(lista)]; };
+  const std::string_view ufs[] = {"SP", "AC", "RJ", "sp", "XX", "PE", ""};
+  const std::string_view numeros[] = {"790443516292", "790.443.516.292", "0722971028236", "12345674",
+                                      "18100100000049", "ISENTO", "1", "", "-.-", "07.229.710/282-37"};
+  const std::string_view outros[] = {"", "x", "Jo\xe3o", "a\"b", "\"quoted, ; \t\nline\"", "\xff\xfe", "ç"};
+  const std::string_view palavras[] = {"valida", "invalida", "erro"};
+  for (int rodada = 0; rodada < 40; ++rodada) {
+    const char sep = "\t;,"[rodada % 3];
+    const bool aspas = rodada % 4 == 1;
+    const std::string_view fim = rodada % 5 == 2 ? "\r\n" : "\n";
+    auto campo = [&](std::string_view v) {
+      if (!aspas && v.find_first_of(std::string{sep, '"', '\n'}) == std::string_view::npos) return std::string(v);
+      std::string q = "\"";
+      for (char c : v) q += c == '"' ? "\"\"" : std::string(1, c);
+      return q + "\"";
+    };
+    std::string entrada = campo("CNPJ") + sep + campo("UF") + sep + campo("Obs") + sep + campo("IE") + std::string(fim);
+    std::string esperada = campo("CNPJ") + sep + campo("UF") + sep + campo("Obs") + sep + campo("IE") + sep +
+                           (aspas ? "\"veredito\"" : "veredito") + std::string(fim);
+    const int registros = static_cast<int>(aleatorio() % 300);
+    std::uint64_t validas = 0;
+    for (int i = 0; i < registros; ++i) {
+      const std::string_view uf = um(ufs), ie = um(numeros);
+      std::string r = campo(std::to_string(i)) + sep + campo(uf) + sep + campo(um(outros)) + sep + campo(ie);
+      ckie::Veredito v = ckie::Validar(ie, uf);
+      const bool conhecido = uf == "SP" || uf == "AC" || uf == "RJ" || uf == "PE" || uf == "sp";
+      std::string_view palavra = palavras[static_cast<int>(v)];
+      if (ie == "ISENTO") palavra = conhecido ? "isento" : "invalida";
+      validas += palavra == "valida";
+      entrada += r + std::string(fim);
+      esperada += r + sep + (aspas ? "\"" + std::string(palavra) + "\"" : std::string(palavra)) + std::string(fim);
+    }
+    std::size_t i = 0;
+    ckie::lote::Saida_Texto saida;
+    ckie::lote::Leitor leitor(saida, {});
+    while (i < entrada.size()) {
+      const std::size_t n = 1 + aleatorio() % 200;
+      ASSERT_TRUE(leitor.alimentar(std::string_view(entrada).substr(i, n)));
+      i += n;
+    }
+    leitor.terminar();
+    EXPECT_TRUE(saida.texto() == esperada) << "rodada " << rodada;
+    EXPECT_EQ(leitor.contagem().linhas(), static_cast<std::uint64_t>(registros));
+    EXPECT_EQ(leitor.contagem().valida, validas);
+  }
+}
+
+// Whatever the bytes and however they are split, the same output, and the
+// input found in it in order.
 TEST(Lote, LixoBinarioEmPedacosQuaisquer) {
   std::mt19937 aleatorio(42);
-  const std::string simbolos("SPAC0123456789\t;,.-/\r\n \xc3\xa9\xff\0", 27);
+  const std::string simbolos("SPAC0123456789\t;,.-/\r\n \"\xc3\xa9\xff\0", 28);
   for (int rodada = 0; rodada < 200; ++rodada) {
     std::string entrada(aleatorio() % 3000, '\0');
     for (char& c : entrada) c = simbolos[aleatorio() % simbolos.size()];
-    if (rodada % 10 == 0) entrada.insert(entrada.size() / 2, std::string(20000, '7'));
-    const Resultado inteiro = ler(entrada, true);
-    const std::size_t esperadas = linhas(entrada) + (!entrada.empty() && entrada.back() != '\n');
-    EXPECT_EQ(linhas(inteiro.saida), esperadas);
-    EXPECT_EQ(inteiro.contagem.linhas(), esperadas);
-    for (std::size_t pedaco : {1, 7, 4096}) EXPECT_EQ(ler(entrada, true, pedaco).saida, inteiro.saida);
+    if (rodada % 10 == 0) entrada.insert(entrada.size() / 2, std::string(70000, '7'));
+    // A first record with more than two fields and no header cannot be judged.
+    constexpr std::string_view cabecalhos[] = {"UF;IE\n", "a,UF,IE\r\n", "\"IE\"\t\"UF\"\n", ""};
+    entrada.insert(0, cabecalhos[rodada % 4]);
+    const Resultado inteiro = ler(entrada, com_explica());
+    // The input is a subsequence of the output, but for line ends at its very end.
+    std::string_view e = entrada;
+    while (!e.empty() && (e.back() == '\r' || e.back() == '\n')) e.remove_suffix(1);
+    std::size_t k = 0;
+    for (char c : inteiro.saida) k += k < e.size() && c == e[k];
+    EXPECT_TRUE(k == e.size() || (inteiro.saida.empty() && !inteiro.erro_de_uso.empty())) << rodada;
+    for (std::size_t pedaco : {1, 7, 4096}) EXPECT_TRUE(ler(entrada, com_explica(), pedaco).saida == inteiro.saida);
   }
 }
 

@@ -132,10 +132,10 @@ TEST(ValidarIe, Lote) {
 
 TEST(ValidarIe, LoteDeArquivo) {
   const std::string caminho = testing::TempDir() + "lote.tsv";
-  std::ofstream(caminho) << "SP;790443516292\r\nRJ,12345674";
+  std::ofstream(caminho) << "SP;790443516292\r\nRJ;12345674";
   const Execucao e = rodar({caminho});
   EXPECT_EQ(e.status, 0);
-  EXPECT_EQ(e.saida, "SP\t790443516292\tvalida\nRJ\t12345674\tvalida\n");
+  EXPECT_EQ(e.saida, "SP;790443516292;valida\r\nRJ;12345674;valida\r\n");
 
   const Execucao falta = rodar({testing::TempDir() + "nao-existe.tsv"});
   EXPECT_EQ(falta.status, 2);
@@ -145,7 +145,7 @@ TEST(ValidarIe, LoteDeArquivo) {
 
 TEST(ValidarIe, Isento) {
   const Execucao e = rodar({"-"}, "SP\tISENTO\nPE\t isento \r\nSP\t790443516292\nRJ\tISENTOS\n");
-  EXPECT_EQ(e.saida, "SP\tISENTO\tisento\nPE\t isento \tisento\nSP\t790443516292\tvalida\nRJ\tISENTOS\terro\n");
+  EXPECT_EQ(e.saida, "SP\tISENTO\tisento\nPE\t isento \tisento\r\nSP\t790443516292\tvalida\nRJ\tISENTOS\terro\n");
   EXPECT_EQ(e.erros, "validar-ie: 4 linhas: 1 valida, 0 invalida, 1 erro, 2 isento\n");
   EXPECT_EQ(e.status, 1);
   EXPECT_EQ(rodar({"-"}, "SP\tISENTO\nSP\t790443516292\n").status, 0);  // exempt lines fail nothing
