@@ -98,16 +98,24 @@ class Campo {
 };
 
 // validar-ie's batch reader over pieces of a file: the page writes each piece
-// into `entrada`, then takes what `saida` holds and empties it.
+// into `entrada`, then takes what `saida` holds and empties it. The options
+// are the command line's: --explica, --regras, --separador ("" found from the
+// first record), --uf and --ie (a name in the header or a 1-based position;
+// "" not given).
 class Lote {
  public:
-  Lote(bool explica, bool vigentes) : leitor_(saida_, explica, regras(vigentes)) {}
+  Lote(bool explica, bool vigentes, const std::string& separador, const std::string& uf, const std::string& ie)
+      : leitor_(saida_, opcoes(explica, vigentes, separador, uf, ie, erro_)) {}
   val entrada(std::size_t n) {
     entrada_.resize(n);
     return val(emscripten::typed_memory_view(n, reinterpret_cast<unsigned char*>(entrada_.data())));
   }
-  void alimentar(std::size_t n) { leitor_.alimentar({entrada_.data(), n}); }
-  void terminar() { leitor_.terminar(); }
+  // False when the run cannot go on: `erro` tells why.
+  bool alimentar(std::size_t n) { return erro_.empty() && leitor_.alimentar({entrada_.data(), n}); }
+  void terminar() {
+    if (erro_.empty() && leitor_.erro_de_uso().empty()) leitor_.terminar();
+  }
+  std::string erro() const { return erro_.empty() ? leitor_.erro_de_uso() : erro_; }
   val saida() {
     saida_.esvaziar();
     return val(emscripten::typed_memory_view(saida_.texto.size(), reinterpret_cast<unsigned char*>(saida_.texto.data())));
@@ -115,7 +123,7 @@ class Lote {
   void limpar() { saida_.texto.clear(); }
   double valida() const { return static_cast<double>(leitor_.contagem().valida); }
   double invalida() const { return static_cast<double>(leitor_.contagem().invalida); }
-  double erro() const { return static_cast<double>(leitor_.contagem().erro); }
+  double erros() const { return static_cast<double>(leitor_.contagem().erro); }
   double isento() const { return static_cast<double>(leitor_.contagem().isento); }
 
  private:
@@ -129,6 +137,31 @@ class Lote {
       return true;
     }
   };
+
+  // A column as --uf and --ie take it: digits are a position, anything else a name.
+  static ckie::lote::Coluna coluna(const std::string& s, const char* opcao, std::string& erro) {
+    ckie::lote::Coluna c;
+    if (s.empty()) return c;
+    if (s.find_first_not_of("0123456789") != std::string::npos) {
+      c.nome = s;
+    } else {
+      c.posicao = s.size() > 9 ? 0 : std::stoul(s);
+      if (c.posicao == 0 && erro.empty()) erro = std::string(opcao) + ": as colunas contam a partir de 1";
+    }
+    return c;
+  }
+  static ckie::lote::Opcoes opcoes(bool explica, bool vigentes, const std::string& separador, const std::string& uf,
+                                   const std::string& ie, std::string& erro) {
+    ckie::lote::Opcoes o;
+    o.explica = explica;
+    o.regras = regras(vigentes);
+    o.separador = separador.empty() ? 0 : separador[0];
+    o.uf = coluna(uf, "--uf", erro);
+    o.ie = coluna(ie, "--ie", erro);
+    return o;
+  }
+
+  std::string erro_;  // before the reader: it is set while the reader's options are made
   Memoria saida_;
   ckie::lote::Leitor leitor_;
   std::string entrada_;
@@ -165,7 +198,7 @@ EMSCRIPTEN_BINDINGS(ckie) {
       .function("restaurar", &Campo::restaurar);
 
   class_<Lote>("Lote")
-      .constructor<bool, bool>()
+      .constructor<bool, bool, std::string, std::string, std::string>()
       .function("entrada", &Lote::entrada)
       .function("alimentar", &Lote::alimentar)
       .function("terminar", &Lote::terminar)
@@ -173,6 +206,7 @@ EMSCRIPTEN_BINDINGS(ckie) {
       .function("limpar", &Lote::limpar)
       .function("valida", &Lote::valida)
       .function("invalida", &Lote::invalida)
-      .function("erro", &Lote::erro)
-      .function("isento", &Lote::isento);
+      .function("erros", &Lote::erros)
+      .function("isento", &Lote::isento)
+      .function("erro", &Lote::erro);
 }

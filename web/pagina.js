@@ -281,12 +281,16 @@
         fim();
         resumo.textContent = `Não foi possível conferir ${f.name}: ${e.message}`;
       };
-      w.postMessage({ arquivo: f, explica: explica.checked, vigentes: vigentes() });
+      w.postMessage({
+        arquivo: f, explica: explica.checked, vigentes: vigentes(),
+        separador: $('separador').value, uf: $('coluna-uf').value.trim(), ie: $('coluna-ie').value.trim(),
+      });
     }
 
     arquivo.addEventListener('change', () => { if (arquivo.files[0]) conferirArquivo(arquivo.files[0]); });
     // The options apply to the file already chosen too.
-    explica.addEventListener('change', () => { if (ultimo) conferirArquivo(ultimo); });
+    for (const opcao of [explica, $('coluna-uf'), $('coluna-ie'), $('separador')])
+      opcao.addEventListener('change', () => { if (ultimo) conferirArquivo(ultimo); });
     formulario.elements.regras.forEach((r) => r.addEventListener('change', () => {
       aplicar(atual, true);
       if (ultimo) conferirArquivo(ultimo);

@@ -68,7 +68,7 @@ function casos() {
 }
 
 function lote(M, bytes, explica, vigentes) {
-  const l = new M.Lote(explica, vigentes);
+  const l = new M.Lote(explica, vigentes, "", "", "");
   const partes = [];
   // Pieces of odd sizes: lines split between pieces are the reader's to join.
   for (let a = 0; a < bytes.length;) {
@@ -100,6 +100,10 @@ for (const regras of REGRAS) {
     const vigentes = regras === 'vigentes';
     const vistos = new Set();
     lista.forEach(([uf, n], i) => {
+      // Blank fields and blanks around a field are the reader's to judge (it
+      // trims them; the engine keeps them): those lines are in the byte-for-byte
+      // comparison below.
+      if (!uf.trim() || !n.trim() || uf !== uf.trim() || n !== n.trim()) return;
       const [, , palavra, porque] = linhas[i].split('\t');
       const r = M.conferir(n, uf, vigentes);
       vistos.add(palavra);

@@ -59,7 +59,7 @@ async function regras(p, quais) {
   await p.click(`input[name=regras][value=${quais}]`);
 }
 
-describe('o número', () => {
+describe('o número', { timeout: 120_000 }, () => {
   test('abre com PE escolhido, o campo no formato de PE e com o foco', async () => {
     const p = await abrirPagina(navegador);
     assert.deepEqual(await lista(p), { valor: 'PE', marcado: '' });
@@ -243,7 +243,7 @@ describe('o número', () => {
   });
 });
 
-describe('a planilha', () => {
+describe('a planilha', { timeout: 120_000 }, () => {
   // Lines of every kind: valid, invalid, blank, separators, CRLF, ISENTO,
   // invalid UTF-8, and a last line without its line end.
   function planilha() {
@@ -294,7 +294,9 @@ describe('a planilha', () => {
       const [, linhas, valida, invalida, erro, isento] = esperado.stderr.toString()
         .match(/(\d+) linhas: (\d+) valida, (\d+) invalida, (\d+) erro, (\d+) isento/).map(Number);
       const resumo = await p.$eval('#resumo', (e) => e.textContent);
-      assert.match(resumo, new RegExp(`^lote-.*: ${linhas} linhas em [\\d.,]+ m?s: ${valida} válidas, ${invalida} inválidas, ${erro} com erro, ${isento} isenta\\.$`));
+      const plural = (n, um, varios) => `${n} ${n === 1 ? um : varios}`;
+      assert.equal(resumo.replace(/ em [\d.,]+ m?s:/, ':'), `${nome.replace('-conferida', '')}: ${plural(linhas, 'linha', 'linhas')}: ` +
+        `${plural(valida, 'válida', 'válidas')}, ${plural(invalida, 'inválida', 'inválidas')}, ${erro} com erro, ${plural(isento, 'isenta', 'isentas')}.`);
       assert.equal(await p.$eval('#progresso', (e) => e.hidden), true);
       assert.deepEqual(p.erros, []);
       // Nothing but the page itself, and the worker it made of its own text.
@@ -303,6 +305,47 @@ describe('a planilha', () => {
       await p.close();
     });
   }
+
+  test('uma planilha com cabeçalho e aspas, e as colunas escolhidas, como em validar-ie', async () => {
+    const cabecalho = join(dir, 'clientes.csv');
+    writeFileSync(cabecalho, '\ufeffCliente;Estado;"Inscrição Estadual";Cidade\r\n"Ana; Ltda";SP;"790.443.516.292";"São Paulo"\r\n' +
+      'Beto;AC;07.229.710/282-37;Rio Branco\r\n"Caio ""C""";mg;ISENTO;BH\r\n"Dani\nde Souza";RO;"1234-5";x');
+    const tres = join(dir, 'tres.csv');
+    writeFileSync(tres, 'a;b;c\n1;SE;27123456-3\n2;se;271234564\n');
+    const casos = [
+      // file, the page's options, validar-ie's
+      [cabecalho, {}, []],
+      [cabecalho, { 'coluna-uf': 'estado', 'coluna-ie': '3', explica: true }, ['--uf', 'estado', '--ie', '3', '--explica']],
+      [tres, { 'coluna-uf': '2', 'coluna-ie': 'C', separador: ';' }, ['--uf', '2', '--ie', 'C', '--separador', ';']],
+    ];
+    for (const [arquivo, opcoes, args] of casos) {
+      const esperado = spawnSync(VALIDAR_IE, ['--regras', 'vigentes', ...args, arquivo]).stdout;
+      const p = await abrirPagina(navegador);
+      await p.click('.colunas summary');
+      for (const [id, valor] of Object.entries(opcoes)) {
+        if (id === 'explica') await p.click('#explica');
+        else if (id === 'separador') await p.select('#separador', valor);
+        else {
+          await p.type(`#${id}`, valor);
+          await p.keyboard.press('Tab');  // the field's change, before any file
+        }
+      }
+      await (await p.$('#arquivo')).uploadFile(arquivo);
+      await esperar(p);
+      const { bytes } = await baixar(p, mkdtempSync(join(dir, 'baixado-')));
+      assert.ok(bytes.equals(esperado), `${arquivo} ${args.join(' ')}:\n${bytes}\n${esperado}`);
+      await p.close();
+    }
+
+    // Three columns, none named: validar-ie's own word, and nothing to download.
+    const p = await abrirPagina(navegador);
+    const uso = spawnSync(VALIDAR_IE, [tres], { encoding: 'utf8' }).stderr.split('\n')[0].replace('validar-ie: ', '');
+    await (await p.$('#arquivo')).uploadFile(tres);
+    await p.waitForFunction(() => document.getElementById('resumo').textContent.startsWith('Não foi'));
+    assert.equal(await p.$eval('#resumo', (e) => e.textContent), `Não foi possível conferir tres.csv: ${uso}`);
+    assert.equal(await p.$eval('#baixar', (e) => e.hidden), true);
+    await p.close();
+  });
 
   test('um arquivo solto na página é conferido do mesmo modo', async () => {
     const bytes = planilha();
