@@ -194,6 +194,16 @@
         aplicar(estado.value);
       }
     });
+    // The arrow keys move through the codes, as in the window's list (Alt+Down opens it).
+    estado.addEventListener('keydown', (e) => {
+      if ((e.key !== 'ArrowDown' && e.key !== 'ArrowUp') || e.altKey || e.ctrlKey || e.metaKey) return;
+      e.preventDefault();
+      const i = ESTADOS.indexOf(estado.value.trim().toUpperCase());
+      const j = i < 0 ? 0 : Math.min(ESTADOS.length - 1, Math.max(0, i + (e.key === 'ArrowDown' ? 1 : -1)));
+      estado.value = ESTADOS[j];
+      estado.select();
+      aplicar(ESTADOS[j]);
+    });
     estado.addEventListener('change', () => {
       const texto = estado.value.trim().toUpperCase();
       const item = texto && ESTADOS.find((uf) => uf.startsWith(texto));

@@ -129,6 +129,20 @@ describe('o número', { timeout: 120_000 }, () => {
     await p.close();
   });
 
+  test('as setas percorrem a lista e moldam o campo', async () => {
+    const p = await abrirPagina(navegador);
+    await regras(p, 'classicas');
+    await p.focus('#estado');
+    await p.keyboard.press('ArrowDown');
+    assert.deepEqual(await lista(p), { valor: 'PI', marcado: 'PI' });
+    assert.equal((await campo(p)).valor, '_________');
+    await p.keyboard.press('ArrowUp');
+    await p.keyboard.press('ArrowUp');
+    assert.equal((await lista(p)).valor, 'PR');
+    assert.equal((await campo(p)).valor, '________-__');
+    await p.close();
+  });
+
   test('um texto que não é estado não molda o campo e não valida', async () => {
     const p = await abrirPagina(navegador);
     await escolher(p, 'SE');
