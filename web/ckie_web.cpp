@@ -83,8 +83,9 @@ class Campo {
     const auto p = modelo_.Primeira_Lacuna();
     return p ? static_cast<int>(*p) : -1;
   }
-  int digitar(int p, int c) {
-    const auto q = modelo_.Digitar(static_cast<std::size_t>(p), static_cast<char16_t>(c));
+  // `lacunas` (a paste): "_" and " " blank a position, so the field's own text comes back as it was.
+  int digitar(int p, int c, bool lacunas) {
+    const auto q = modelo_.Digitar(static_cast<std::size_t>(p), static_cast<char16_t>(c), lacunas);
     return q ? static_cast<int>(*q) : -1;
   }
   void apagar(int de, int ate) { modelo_.Apagar(static_cast<std::size_t>(de), static_cast<std::size_t>(ate)); }

@@ -86,7 +86,7 @@
       return aposDigitos(k);
     }
 
-    function digitar(texto, inicio, fim) {
+    function digitar(texto, inicio, fim, colado = false) {
       let cursor = inicio, mudou = false, recusou = false;
       if (fim > inicio) {
         campo.apagar(inicio, fim);
@@ -95,7 +95,7 @@
       const letras = [...texto];
       for (let i = 0; i < letras.length; ++i) {
         const c = letras[i];
-        const novo = campo.digitar(cursor, c.length === 1 ? c.charCodeAt(0) : 0xfffd);
+        const novo = campo.digitar(cursor, c.length === 1 ? c.charCodeAt(0) : 0xfffd, colado);
         if (novo >= 0) {
           mudou ||= eDigito(c);
           cursor = reformar(novo);
@@ -132,7 +132,7 @@
       e.preventDefault();
       const { selectionStart: inicio, selectionEnd: fim } = inscricao;
       if (e.inputType.startsWith('insert')) {
-        digitar(e.data ?? e.dataTransfer?.getData('text/plain') ?? '', inicio, fim);
+        digitar(e.data ?? e.dataTransfer?.getData('text/plain') ?? '', inicio, fim, e.inputType !== 'insertText');
       } else if (e.inputType.startsWith('delete')) {
         apagar(e.inputType.includes('Backward'), inicio, fim);
       }

@@ -1,5 +1,7 @@
 #include "TMascara.h"
 
+#include <utility>
+
 namespace {
 constexpr bool digito(char16_t c) { return c >= u'0' && c <= u'9'; }
 }  // namespace
@@ -11,6 +13,7 @@ void TMascara::Definir(std::u16string_view mascara) {
 }
 
 void TMascara::Preencher(std::u16string_view digitos) {
+  pulou_ = npos;
   digitos_.assign(mascara_.size(), u'\0');
   std::size_t k = 0;
   for (std::size_t i = 0; i < mascara_.size() && k < digitos.size(); ++i)
@@ -42,15 +45,17 @@ std::size_t TMascara::Proxima_Posicao(std::size_t p) const {
   return p;
 }
 
-std::optional<std::size_t> TMascara::Digitar(std::size_t p, char16_t c) {
-  if (digito(c)) {
+std::optional<std::size_t> TMascara::Digitar(std::size_t p, char16_t c, bool lacunas) {
+  const std::size_t pulou = std::exchange(pulou_, npos);
+  if (digito(c) || (lacunas && (c == u'_' || c == u' '))) {
     const std::size_t q = Proxima_Posicao(p);
     if (q >= mascara_.size()) return std::nullopt;
-    digitos_[q] = c;
-    return Proxima_Posicao(q + 1);
+    digitos_[q] = digito(c) ? c : u'\0';
+    const std::size_t depois = Proxima_Posicao(q + 1);
+    if (depois > q + 1) pulou_ = depois;
+    return depois;
   }
-  // The separator the caret has just passed, typed as printed: already in place.
-  if (p > 0 && p <= mascara_.size() && !posicao_digito(p - 1) && separador(p - 1) == c) return p;
+  if (p == pulou && p > 0 && separador(p - 1) == c) return p;  // already passed
   std::size_t i = p;  // the next separator
   while (i < mascara_.size() && posicao_digito(i)) ++i;
   if (i < mascara_.size() && separador(i) == c) return Proxima_Posicao(i + 1);
@@ -58,11 +63,13 @@ std::optional<std::size_t> TMascara::Digitar(std::size_t p, char16_t c) {
 }
 
 void TMascara::Apagar(std::size_t de, std::size_t ate) {
+  pulou_ = npos;
   for (std::size_t i = de; i < ate && i < mascara_.size(); ++i)
     if (posicao_digito(i)) digitos_[i] = u'\0';
 }
 
 std::size_t TMascara::Apagar_Antes(std::size_t p) {
+  pulou_ = npos;
   while (p > 0) {
     --p;
     if (posicao_digito(p)) {

@@ -33,11 +33,14 @@ class TMascara {
   std::optional<std::size_t> Primeira_Lacuna() const;
 
   // Typing `c` with the caret at `p`: a digit fills the first digit position
-  // from p on and the caret goes to the next one; the separator that comes
-  // next moves the caret past it, and the one the caret has just passed keeps
-  // it in place (numbers are typed as printed). Gives the new caret, or
+  // from p on and the caret goes to the next one, past separators; the
+  // separator that comes next moves the caret past it. A separator typed
+  // where the caret landed after skipping that same separator is taken as
+  // already passed, so "18.1" typed keeps its layout. With `lacunas` (a
+  // paste), "_" and " " blank a digit position the way a digit fills it, so
+  // the field's own text comes back as it was. Gives the new caret, or
   // nothing when the character is refused.
-  std::optional<std::size_t> Digitar(std::size_t p, char16_t c);
+  std::optional<std::size_t> Digitar(std::size_t p, char16_t c, bool lacunas = false);
   // Blanks the digit positions in [de, ate).
   void Apagar(std::size_t de, std::size_t ate);
   // Backspace at `p`: blanks the digit position before p; gives the new caret.
@@ -53,4 +56,6 @@ class TMascara {
   char16_t separador_data_;
   std::u16string mascara_;
   std::u16string digitos_;  // one per position: the digit, or 0 when blank
+  static constexpr std::size_t npos = static_cast<std::size_t>(-1);
+  std::size_t pulou_ = npos;  // where the caret landed when the last digit skipped a separator
 };

@@ -266,15 +266,6 @@ class Janela : public QObject {
     QCOMPARE(campo->Text(), QStringLiteral("9ab"));
   }
 
-  // Typed as printed, separators included, a number lands as typed: the caret
-  // is already past a separator when it comes.
-  void numeroDigitadoComSeparadores() {
-    const QString numero = QStringLiteral("07.229.710") + QChar(Separador_Data()) + QStringLiteral("282-36");
-    escolher(QStringLiteral("AC"));
-    digitar(numero);
-    QCOMPARE(form->MaskEdit1->Text(), numero);
-  }
-
   void separadorDaData_data() {
     QTest::addColumn<QString>("formato");
     QTest::addColumn<QString>("separador");

@@ -173,6 +173,20 @@ describe('o número', { timeout: 120_000 }, () => {
     await p.close();
   });
 
+  test('o texto do próprio campo, colado, volta como estava', async () => {
+    const p = await abrirPagina(navegador);
+    await regras(p, 'classicas');
+    await p.focus('#inscricao');
+    await p.evaluate(() => {
+      const dados = new DataTransfer();
+      dados.setData('text/plain', '12.3.4_6.7______-_');
+      document.getElementById('inscricao').dispatchEvent(new InputEvent('beforeinput', {
+        inputType: 'insertFromPaste', dataTransfer: dados, cancelable: true, bubbles: true }));
+    });
+    assert.equal((await campo(p)).valor, '12.3.4_6.7______-_');
+    await p.close();
+  });
+
   test('uma entrada mudada e incompleta não é conferida; Esc a desfaz', async () => {
     const p = await abrirPagina(navegador);
     await regras(p, 'classicas');
