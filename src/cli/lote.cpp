@@ -183,6 +183,11 @@ void Leitor::fechar_transbordo(std::string_view fim) {
 
 void Leitor::consumir(std::string_view bloco) {
   while (!bloco.empty() && erro_de_uso_.empty()) {
+    if (decidido_ && pendente_.empty() && !transbordando_) {
+      // At a record's start: the whole records of the piece in one run.
+      bloco.remove_prefix(Julgar_Registros(configuracao_, bloco, saida_, contagem_));
+      if (bloco.empty()) return;
+    }
     const std::size_t n = varredor_.fim(bloco);
     if (n == std::string_view::npos) {
       if (transbordando_ || pendente_.size() + bloco.size() > maximo_registro) {

@@ -6,8 +6,8 @@
 // Three stages, kept apart so that blocks of records can be judged on
 // several threads: `Varredor` finds record boundaries (tracking quotes),
 // `Decidir` fixes the whole run's `Configuracao` from the first record once,
-// and `Julgar` judges one complete record into an output buffer. `Julgar`
-// reads only its arguments; `Contagem`s add up.
+// and `Julgar` judges one complete record (`Julgar_Registros` a run of them)
+// into an output buffer. Both read only their arguments; `Contagem`s add up.
 #pragma once
 
 #include <signal.h>
@@ -151,6 +151,10 @@ void Cabecalho(const Configuracao& c, std::string_view registro, std::string_vie
 // line end as read (CRs and LF). Writes the record, its verdict and `fim`.
 void Julgar(const Configuracao& c, std::string_view registro, std::string_view fim, Saida& saida,
             Contagem& contagem);
+
+// Judges the records of `registros` up to its last LF outside quotes, as
+// `Julgar` does; `registros` begins at a record's start. Gives the bytes used.
+std::size_t Julgar_Registros(const Configuracao& c, std::string_view registros, Saida& saida, Contagem& contagem);
 
 // What follows a record that cannot be judged, from the verdict on.
 void Sufixo_Erro(const Configuracao& c, std::string_view motivo, Saida& saida);

@@ -36,9 +36,9 @@ struct Partes {
 
 // Calls `campo(i, bruto)` for every field; true when the record ends inside quotes.
 template <class F>
-bool campos(std::string_view r, char sep, F&& campo) {
+bool campos(std::string_view r, char sep, F&& campo, bool sabido_sem_aspas = false) {
   std::size_t n = 0, inicio = 0;
-  if (!std::memchr(r.data(), '"', r.size())) {
+  if (sabido_sem_aspas || !std::memchr(r.data(), '"', r.size())) {
     for (;;) {
       const void* s = std::memchr(r.data() + inicio, sep, r.size() - inicio);
       const std::size_t fim = s ? static_cast<std::size_t>(static_cast<const char*>(s) - r.data()) : r.size();
@@ -67,14 +67,38 @@ bool campos(std::string_view r, char sep, F&& campo) {
   return e == em_aspas;
 }
 
-Partes partir(std::string_view r, char sep, std::size_t uf, std::size_t ie) {
+Partes partir(std::string_view r, char sep, std::size_t uf, std::size_t ie, bool sem_aspas) {
   Partes p;
-  p.aberta = campos(r, sep, [&](std::size_t i, std::string_view bruto) {
-    if (i == uf) p.uf = bruto;
-    if (i == ie) p.ie = bruto;
-    p.n = i + 1;
-  });
+  if (sem_aspas && uf == 0 && ie == 1 && r.size() > 2 && r[2] == sep && r[0] != sep && r[1] != sep) {
+    // The usual record: a two-letter code first.
+    p.uf = r.substr(0, 2);
+    p.ie = r.substr(3);
+    p.n = std::memchr(p.ie.data(), sep, p.ie.size()) ? 3 : 2;
+    if (p.n == 2) return p;
+  }
+  p.aberta = campos(
+      r, sep,
+      [&](std::size_t i, std::string_view bruto) {
+        if (i == uf) p.uf = bruto;
+        if (i == ie) p.ie = bruto;
+        p.n = i + 1;
+      },
+      sem_aspas);
   return p;
+}
+
+// Neither NUL nor a byte of a multi-byte character: the fields of such
+// records need no check of their own.
+bool limpo(std::string_view s) {
+  std::uint64_t alto = 0;
+  std::size_t i = 0;
+  for (; i + 8 <= s.size(); i += 8) {
+    std::uint64_t w;
+    std::memcpy(&w, s.data() + i, 8);
+    alto |= w;
+  }
+  for (; i < s.size(); ++i) alto |= static_cast<unsigned char>(s[i]);
+  return (alto & 0x8080808080808080) == 0 && !std::memchr(s.data(), '\0', s.size());
 }
 
 // A field's text: unquoted ("" a quote; anything after the closing quote
@@ -130,11 +154,10 @@ std::size_t caracteres(std::string_view s) {
 }
 
 // Why the state or number field cannot be read as text; empty when it can.
-std::string_view ilegivel(std::string_view s) {
+// `simples`: known to be ASCII without NUL.
+std::string_view ilegivel(std::string_view s, bool simples) {
   if (s.data() == nullptr) return "campo com mais de 1000 caracteres";
-  bool simples = true;  // ASCII without NUL, the usual case
-  for (char c : s) simples &= static_cast<signed char>(c) > 0;
-  if (simples) return s.size() > maximo_campo ? "campo com mais de 1000 caracteres" : "";
+  if (s.size() <= maximo_campo && simples) return "";
   if (std::memchr(s.data(), '\0', s.size())) return "campo com byte NUL";
   if (!utf8_valido(s)) return "campo com UTF-8 inválido";
   if (caracteres(s) > maximo_campo) return "campo com mais de 1000 caracteres";
@@ -159,10 +182,14 @@ bool e_isento(std::string_view numero) {
 // Writes a new field: the separator, then `t`, quoted when the file quotes
 // or when `t` holds the separator, a quote or a line break. At most
 // 2 * t.size() + 3 bytes.
-char* campo(char* o, const Configuracao& c, std::string_view t) {
+// `simples`: `t` is known to hold none of those.
+char* campo(char* o, const Configuracao& c, std::string_view t, bool simples = false) {
   *o++ = c.separador;
-  const char especiais[] = {c.separador, '"', '\r', '\n'};
-  if (!c.aspas && std::find_first_of(t.begin(), t.end(), especiais, especiais + 4) == t.end()) {
+  if (!simples && !c.aspas) {
+    simples = true;
+    for (char especial : {c.separador, '"', '\r', '\n'}) simples &= !std::memchr(t.data(), especial, t.size());
+  }
+  if (!c.aspas && simples) {
     std::memcpy(o, t.data(), t.size());
     return o + t.size();
   }
@@ -332,7 +359,12 @@ void Sufixo_Erro(const Configuracao& c, std::string_view motivo, Saida& saida) {
   saida.avancar(static_cast<std::size_t>(o - inicio));
 }
 
-void Julgar(const Configuracao& c, std::string_view r, std::string_view fim, Saida& saida, Contagem& contagem) {
+namespace {
+
+// `sem_aspas`, `simples`: the record is known to hold no quote, to be ASCII
+// without NUL; `legiveis`: bytes readable from its start.
+void julgar(const Configuracao& c, std::string_view r, std::string_view fim, Saida& saida, Contagem& contagem,
+            bool sem_aspas, bool simples, std::size_t legiveis) {
   if (r.size() + fim.size() > maximo_registro) {
     ++contagem.erro;
     saida.escrever(r);
@@ -340,7 +372,7 @@ void Julgar(const Configuracao& c, std::string_view r, std::string_view fim, Sai
     saida.escrever(fim);
     return;
   }
-  const Partes p = partir(r, c.separador, c.coluna_uf, c.coluna_ie);
+  const Partes p = partir(r, c.separador, c.coluna_uf, c.coluna_ie, sem_aspas);
   char texto_motivo[256];
   std::string_view motivo;
   int v = 2;
@@ -360,8 +392,10 @@ void Julgar(const Configuracao& c, std::string_view r, std::string_view fim, Sai
   } else {
     char bu[bytes_campo], bi[bytes_campo];
     const std::string_view uf = valor(p.uf, bu), ie = valor(p.ie, bi);
-    motivo = ilegivel(uf);
-    if (motivo.empty()) motivo = ilegivel(ie);
+    if (!simples || uf.size() > maximo_campo || ie.size() > maximo_campo || !uf.data() || !ie.data()) {
+      motivo = ilegivel(uf, simples);
+      if (motivo.empty()) motivo = ilegivel(ie, simples);
+    }
     if (!motivo.empty()) {
     } else if (e_isento(ie)) {
       // Exempt only in a known state; elsewhere the state is what is wrong.
@@ -383,15 +417,62 @@ void Julgar(const Configuracao& c, std::string_view r, std::string_view fim, Sai
   // The record as read, padded to the first record's fields, then the verdict.
   const std::size_t falta = p.n < c.campos ? c.campos - p.n : 0;
   char* const inicio =
-      saida.reservar(r.size() + falta + 2 * (palavras[v].size() + motivo.size()) + 6 + fim.size());
+      saida.reservar(std::max<std::size_t>(r.size(), 32) + falta + 2 * (palavras[v].size() + motivo.size()) + 6 + fim.size());
   char* o = inicio;
-  std::memcpy(o, r.data(), r.size());
+  // Short records, the usual ones, copied as one fixed-size word.
+  constexpr std::size_t palavra_inteira = 32;
+  std::memcpy(o, r.data(), legiveis >= palavra_inteira && r.size() <= palavra_inteira ? palavra_inteira : r.size());
   o += r.size();
-  std::memset(o, c.separador, falta);
-  o = campo(o + falta, c, palavras[v]);
+  if (falta > 0) std::memset(o, c.separador, falta);
+  o += falta;
+  if (!c.aspas) {
+    // The verdict words, padded for a fixed-size copy.
+    constexpr char palavras8[4][9] = {"valida\0\0", "invalida", "erro\0\0\0\0", "isento\0\0"};
+    *o++ = c.separador;
+    std::memcpy(o, palavras8[v], 8);
+    o += palavras[v].size();
+  } else {
+    o = campo(o, c, palavras[v], true);
+  }
   if (c.explica) o = campo(o, c, motivo);
-  std::memcpy(o, fim.data(), fim.size());
+  if (fim.size() == 1) *o = fim[0];
+  else std::memcpy(o, fim.data(), fim.size());
   saida.avancar(static_cast<std::size_t>(o + fim.size() - inicio));
+}
+
+}  // namespace
+
+void Julgar(const Configuracao& c, std::string_view r, std::string_view fim, Saida& saida, Contagem& contagem) {
+  julgar(c, r, fim, saida, contagem, false, false, r.size());
+}
+
+std::size_t Julgar_Registros(const Configuracao& c, std::string_view registros, Saida& saida, Contagem& contagem) {
+  if (std::memchr(registros.data(), '"', registros.size())) {
+    // Quotes: a line end may lie inside a field.
+    Varredor v;
+    v.separador(c.separador);
+    std::size_t feito = 0;
+    for (std::size_t n; feito < registros.size() && (n = v.fim(registros.substr(feito))) != std::string_view::npos;
+         feito += n) {
+      const std::string_view r = registros.substr(feito, n - 1);
+      const std::size_t k = r.find_last_not_of('\r') + 1;  // 0 when none
+      julgar(c, r.substr(0, k), registros.substr(feito + k, n - k), saida, contagem, false, false, k);
+    }
+    return feito;
+  }
+  const bool simples = limpo(registros);
+  const char* p = registros.data();
+  const char* const fim = p + registros.size();
+  while (p < fim) {
+    const char* lf = static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(fim - p)));
+    if (!lf) break;
+    const char* q = lf;
+    while (q > p && q[-1] == '\r') --q;
+    julgar(c, {p, static_cast<std::size_t>(q - p)}, {q, static_cast<std::size_t>(lf + 1 - q)}, saida, contagem, true,
+           simples, static_cast<std::size_t>(fim - p));
+    p = lf + 1;
+  }
+  return static_cast<std::size_t>(p - registros.data());
 }
 
 }  // namespace ckie::lote
