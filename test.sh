@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, then builds and runs every test: the optimised
 # build, the build under AddressSanitizer and UndefinedBehaviorSanitizer, the
-# Debian packages, and a short run of each fuzzer.
+# Debian packages, the web page, and a short run of each fuzzer.
 set -euo pipefail
 cd "$(dirname "$0")"
 scripts/dependencias.sh test
@@ -16,6 +16,10 @@ done
 # unpacked into a temporary root, and used there.
 scripts/pacote.sh
 tests/pacote/testar.sh
+
+# The web page: built with emscripten, its engine checked against the native
+# validar-ie in node, the page itself in headless Chromium.
+web/testar.sh
 
 cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz

@@ -1,0 +1,213 @@
+// The engine, the masked field's model and the batch reader, bound for
+// JavaScript (embind): the page and its worker call exactly the code that
+// validar-ie and the window run.
+#include <emscripten/bind.h>
+
+#include <string>
+#include <string_view>
+
+#include "CKIE.h"
+#include "TMascara.h"
+#include "forma.h"
+#include "lote.h"
+
+namespace {
+
+using emscripten::val;
+
+ckie::Regras regras(bool vigentes) { return vigentes ? ckie::Regras::vigentes : ckie::Regras::classicas; }
+
+// Masks, digits and separators are ASCII; so is the model's text.
+std::string estreito(const std::u16string& s) { return {s.begin(), s.end()}; }
+std::u16string largo(const std::string& s) { return {s.begin(), s.end()}; }
+
+struct Conferencia {
+  int veredito;        // ckie::Veredito: 0 valida, 1 invalida, 2 erro
+  std::string motivo;  // empty for a valid number
+};
+
+Conferencia conferir(const std::string& inscricao, const std::string& uf, bool vigentes) {
+  const ckie::Analise a = ckie::Analisar(inscricao, uf, regras(vigentes));
+  return {static_cast<int>(a.veredito), ckie::Explicar(a)};
+}
+
+int validar(const std::string& inscricao, const std::string& uf, bool vigentes) {
+  return static_cast<int>(ckie::Validar(inscricao, uf, regras(vigentes)));
+}
+
+std::string mascara(const std::string& uf) { return std::string(ckie::Mascara(uf)); }
+
+// The entry masks of the forms that the rules of `uf` accept, without
+// repeats, in the rules' order: "00.0.000.0000000-0 0000000-00" for PE in
+// force. The classic rules give the window's one mask.
+std::string mascaras(const std::string& uf, bool vigentes) {
+  const int i = ckie::Indice_Estado(uf);
+  if (i < 0) return "";
+  std::string s;
+  for (const ckie::Regra* r : ckie::Regras_De(i, regras(vigentes))) {
+    std::string m(r->forma->desenho.empty() ? ckie::Layout_De(uf)->desenho : r->forma->desenho);
+    for (char& c : m) c = c == '*' ? '0' : c;
+    if ((' ' + s + ' ').find(' ' + m + ' ') == std::string::npos) (s += s.empty() ? "" : " ") += m;
+  }
+  return s;
+}
+
+std::string estados() {
+  std::string s;
+  for (std::string_view uf : ckie::Estados) (s += uf) += ' ';
+  s.pop_back();
+  return s;
+}
+
+// The states whose rules accept `numero`, in list order, as "AC DF RO".
+std::string detectar(const std::string& numero, bool vigentes) {
+  const std::uint32_t bits = ckie::Detectar(numero, regras(vigentes));
+  std::string s;
+  for (std::size_t i = 0; i < ckie::Estados.size(); ++i)
+    if (bits >> i & 1) (s += ckie::Estados[i]) += ' ';
+  if (!s.empty()) s.pop_back();
+  return s;
+}
+
+// The masked field's model and the entry it returns to on Escape. Positions
+// and results are indices into the shown text; -1 stands for "none".
+class Campo {
+ public:
+  void definir(const std::string& m) { modelo_.Definir(largo(m)); }
+  std::string mascara() const { return estreito(modelo_.Mascara()); }
+  std::string exibido() const { return estreito(modelo_.Exibido()); }
+  std::string texto() const { return estreito(modelo_.Texto()); }
+  std::string digitos() const { return estreito(modelo_.Digitos()); }
+  bool completa() const { return modelo_.Completa(); }
+  int primeira_lacuna() const {
+    const auto p = modelo_.Primeira_Lacuna();
+    return p ? static_cast<int>(*p) : -1;
+  }
+  // `lacunas` (a paste): "_" and " " blank a position, so the field's own text comes back as it was.
+  int digitar(int p, int c, bool lacunas) {
+    const auto q = modelo_.Digitar(static_cast<std::size_t>(p), static_cast<char16_t>(c), lacunas);
+    return q ? static_cast<int>(*q) : -1;
+  }
+  void apagar(int de, int ate) { modelo_.Apagar(static_cast<std::size_t>(de), static_cast<std::size_t>(ate)); }
+  int apagar_antes(int p) { return static_cast<int>(modelo_.Apagar_Antes(static_cast<std::size_t>(p))); }
+  int proxima_posicao(int p) const { return static_cast<int>(modelo_.Proxima_Posicao(static_cast<std::size_t>(p))); }
+  void guardar() { guardado_ = modelo_; }
+  void restaurar() { modelo_ = guardado_; }
+
+ private:
+  TMascara modelo_{u'/'}, guardado_{u'/'};
+};
+
+// validar-ie's batch reader over pieces of a file: the page writes each piece
+// into `entrada`, then takes what `saida` holds and empties it. The options
+// are the command line's: --explica, --regras, --separador ("" found from the
+// first record), --uf and --ie (a name in the header or a 1-based position;
+// "" not given).
+class Lote {
+ public:
+  Lote(bool explica, bool vigentes, const std::string& separador, const std::string& uf, const std::string& ie)
+      : leitor_(saida_, opcoes(explica, vigentes, separador, uf, ie, erro_)) {}
+  val entrada(std::size_t n) {
+    entrada_.resize(n);
+    return val(emscripten::typed_memory_view(n, reinterpret_cast<unsigned char*>(entrada_.data())));
+  }
+  // False when the run cannot go on: `erro` tells why.
+  bool alimentar(std::size_t n) { return erro_.empty() && leitor_.alimentar({entrada_.data(), n}); }
+  void terminar() {
+    if (erro_.empty() && leitor_.erro_de_uso().empty()) leitor_.terminar();
+  }
+  std::string erro() const { return erro_.empty() ? leitor_.erro_de_uso() : erro_; }
+  val saida() {
+    saida_.esvaziar();
+    return val(emscripten::typed_memory_view(saida_.texto.size(), reinterpret_cast<unsigned char*>(saida_.texto.data())));
+  }
+  void limpar() { saida_.texto.clear(); }
+  double valida() const { return static_cast<double>(leitor_.contagem().valida); }
+  double invalida() const { return static_cast<double>(leitor_.contagem().invalida); }
+  double erros() const { return static_cast<double>(leitor_.contagem().erro); }
+  double isento() const { return static_cast<double>(leitor_.contagem().isento); }
+
+ private:
+  class Memoria final : public ckie::lote::Saida {
+   public:
+    std::string texto;
+
+   protected:
+    bool despejar(const char* dados, std::size_t n) override {
+      texto.append(dados, n);
+      return true;
+    }
+  };
+
+  // A column as --uf and --ie take it: digits are a position, anything else a name.
+  static ckie::lote::Coluna coluna(const std::string& s, const char* opcao, std::string& erro) {
+    ckie::lote::Coluna c;
+    if (s.empty()) return c;
+    if (s.find_first_not_of("0123456789") != std::string::npos) {
+      c.nome = s;
+    } else {
+      c.posicao = s.size() > 9 ? 0 : std::stoul(s);
+      if (c.posicao == 0 && erro.empty()) erro = std::string(opcao) + ": as colunas contam a partir de 1";
+    }
+    return c;
+  }
+  static ckie::lote::Opcoes opcoes(bool explica, bool vigentes, const std::string& separador, const std::string& uf,
+                                   const std::string& ie, std::string& erro) {
+    ckie::lote::Opcoes o;
+    o.explica = explica;
+    o.regras = regras(vigentes);
+    o.separador = separador.empty() ? 0 : separador[0];
+    o.uf = coluna(uf, "--uf", erro);
+    o.ie = coluna(ie, "--ie", erro);
+    return o;
+  }
+
+  std::string erro_;  // before the reader: it is set while the reader's options are made
+  Memoria saida_;
+  ckie::lote::Leitor leitor_;
+  std::string entrada_;
+};
+
+}  // namespace
+
+EMSCRIPTEN_BINDINGS(ckie) {
+  using namespace emscripten;
+  value_object<Conferencia>("Conferencia")
+      .field("veredito", &Conferencia::veredito)
+      .field("motivo", &Conferencia::motivo);
+  function("conferir", &conferir);
+  function("validar", &validar);
+  function("mascara", &mascara);
+  function("mascaras", &mascaras);
+  function("estados", &estados);
+  function("detectar", &detectar);
+
+  class_<Campo>("Campo")
+      .constructor<>()
+      .function("definir", &Campo::definir)
+      .function("mascara", &Campo::mascara)
+      .function("exibido", &Campo::exibido)
+      .function("texto", &Campo::texto)
+      .function("digitos", &Campo::digitos)
+      .function("completa", &Campo::completa)
+      .function("primeiraLacuna", &Campo::primeira_lacuna)
+      .function("digitar", &Campo::digitar)
+      .function("apagar", &Campo::apagar)
+      .function("apagarAntes", &Campo::apagar_antes)
+      .function("proximaPosicao", &Campo::proxima_posicao)
+      .function("guardar", &Campo::guardar)
+      .function("restaurar", &Campo::restaurar);
+
+  class_<Lote>("Lote")
+      .constructor<bool, bool, std::string, std::string, std::string>()
+      .function("entrada", &Lote::entrada)
+      .function("alimentar", &Lote::alimentar)
+      .function("terminar", &Lote::terminar)
+      .function("saida", &Lote::saida)
+      .function("limpar", &Lote::limpar)
+      .function("valida", &Lote::valida)
+      .function("invalida", &Lote::invalida)
+      .function("erros", &Lote::erros)
+      .function("isento", &Lote::isento)
+      .function("erro", &Lote::erro);
+}

@@ -1,0 +1,130 @@
+// The web page's speed, beside the native validar-ie in the same run:
+// checks per second in the browser (the engine through the page's module,
+// and whole checks through the field and the button), spreadsheet rows per
+// second, the page's weight, and the time from load to the first check.
+//   web/medir.sh [LINHAS]     (builds what it needs; LINHAS: 1000000)
+import { execFileSync, spawnSync } from 'node:child_process';
+import { mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join, resolve } from 'node:path';
+import { gzipSync } from 'node:zlib';
+
+import { PAGINA, URL_PAGINA, VALIDAR_IE, abrirNavegador, abrirPagina } from './testes/navegador.mjs';
+
+const linhas = Number(process.argv[2] ?? 1_000_000);
+const GERAR_LOTE = resolve(VALIDAR_IE, '../../../bench/gerar_lote');
+const dir = mkdtempSync(join(tmpdir(), 'validador-ie-medir-'));
+const mediana = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
+const milhoes = (n, ms, o) => `${(n / ms / 1000).toFixed(2)} million ${o}/s`;
+const resultados = [];
+const anotar = (o, v) => { resultados.push([o, v]); console.error(`${o}: ${v}`); };
+
+// The mixed workload of the native benchmarks: every state, valid, near-miss
+// and random numbers, some with separators, ";" and "," lines, CRLF.
+const arquivo = join(dir, `lote-${linhas}.tsv`);
+writeFileSync(arquivo, execFileSync(GERAR_LOTE, [String(linhas)], { maxBuffer: 1 << 30 }));
+const pares = readFileSync(arquivo, 'utf8').split('\n', 200_000).map((l) => l.replace(/\r$/, '').split(/[\t;,]/));
+
+// Native: validar-ie over the same file, best of three.
+function nativo(args) {
+  let melhor = Infinity;
+  for (let i = 0; i < 3; ++i) {
+    const t = process.hrtime.bigint();
+    spawnSync(VALIDAR_IE, args, { stdio: 'ignore' });
+    melhor = Math.min(melhor, Number(process.hrtime.bigint() - t) / 1e6);
+  }
+  return melhor;
+}
+
+const pagina = readFileSync(PAGINA);
+anotar('page weight', `${pagina.length} bytes, ${gzipSync(pagina, { level: 9 }).length} gzipped`);
+
+const navegador = await abrirNavegador();
+try {
+  // Load to ready and to the first verdict: a script types a number and
+  // submits as soon as the page is ready, with no round trip to the driver.
+  const prontos = [], primeiros = [];
+  for (let i = 0; i < 15; ++i) {
+    const p = await navegador.newPage();
+    await p.evaluateOnNewDocument(() => {
+      new MutationObserver((_, o) => {
+        if (!document.documentElement.dataset.pronto) return;
+        o.disconnect();
+        const campo = document.getElementById('inscricao');
+        for (const c of '0321418-40') campo.dispatchEvent(new InputEvent('beforeinput', { inputType: 'insertText', data: c, cancelable: true }));
+        document.getElementById('formulario').requestSubmit();
+        window.primeiro = [performance.now(), document.querySelector('#veredito .texto').textContent];
+      }).observe(document, { attributes: true, subtree: true, attributeFilter: ['data-pronto'] });
+    });
+    await p.goto(URL_PAGINA);
+    await p.waitForFunction(() => window.primeiro);
+    const [ms, texto] = await p.evaluate(() => window.primeiro);
+    if (texto !== 'A IE fornecida foi validada.') throw new Error(`first check: ${texto}`);
+    prontos.push(Number(await p.evaluate(() => document.documentElement.dataset.pronto)));
+    primeiros.push(ms);
+    await p.close();
+  }
+  anotar('load to ready (median of 15)', `${mediana(prontos).toFixed(1)} ms`);
+  anotar('load to first verdict (median of 15)', `${mediana(primeiros).toFixed(1)} ms`);
+
+  const p = await abrirPagina(navegador);
+  // The engine through the page's own module, on the first 200,000 lines.
+  const motor = await p.evaluate((pares) => {
+    const M = window.CKIE;
+    let melhor = Infinity, valida = 0;
+    for (let r = 0; r < 5; ++r) {
+      const t = performance.now();
+      valida = 0;
+      for (const [uf, n] of pares) valida += M.validar(n, uf, true) === 0;
+      melhor = Math.min(melhor, performance.now() - t);
+    }
+    return { ms: melhor, valida };
+  }, pares);
+  anotar(`browser, CKIE.validar over ${pares.length} numbers`, milhoes(pares.length, motor.ms, 'checks'));
+  const parcial = join(dir, 'parcial.tsv');
+  writeFileSync(parcial, pares.map((x) => x.join('\t')).join('\n') + '\n');
+  anotar(`native validar-ie over the same ${pares.length} lines`, milhoes(pares.length, nativo(['--regras', 'vigentes', parcial]), 'lines'));
+
+  // Whole checks as a person makes them: the number into the field, the
+  // form submitted, the verdict shown.
+  const ui = await p.evaluate((pares) => {
+    const campo = document.getElementById('inscricao'), form = document.getElementById('formulario');
+    const t = performance.now();
+    let n = 0;
+    for (const [uf, numero] of pares) {
+      if (uf !== 'PE') continue;
+      campo.dispatchEvent(new InputEvent('beforeinput', { inputType: 'insertText', data: numero, cancelable: true }));
+      form.requestSubmit();
+      campo.dispatchEvent(new KeyboardEvent('keydown', { key: 'Escape' }));
+      if (++n === 2000) break;
+    }
+    return { n, ms: performance.now() - t };
+  }, pares);
+  anotar(`browser, ${ui.n} checks through the field and the button`, `${Math.round(ui.n / ui.ms * 1000)} checks/s`);
+
+  // The spreadsheet: the file chosen, the worker's time, the page's longest
+  // pause meanwhile.
+  await p.evaluate(() => {
+    window.pausa = 0;
+    let antes = performance.now();
+    window.relogio = setInterval(() => {
+      const agora = performance.now();
+      window.pausa = Math.max(window.pausa, agora - antes);
+      antes = agora;
+    }, 10);
+  });
+  const inicio = Date.now();
+  await (await p.$('#arquivo')).uploadFile(arquivo);
+  await p.waitForSelector('#baixar:not([hidden])', { timeout: 120_000 });
+  const total = Date.now() - inicio;
+  const { ms, pausa } = await p.evaluate(() => ({ ms: Number(document.getElementById('resumo').dataset.ms), pausa: window.pausa }));
+  anotar(`browser spreadsheet, ${linhas} lines`, `${milhoes(linhas, ms, 'lines')} in the worker (${(ms / 1000).toFixed(2)} s; ${(total / 1000).toFixed(2)} s choice to link), longest pause of the page ${pausa.toFixed(0)} ms`);
+  anotar(`native validar-ie, the same ${linhas} lines`, milhoes(linhas, nativo(['--regras', 'vigentes', arquivo]), 'lines'));
+  await p.close();
+} finally {
+  await navegador.close();
+  rmSync(dir, { recursive: true, force: true });
+}
+
+console.log('| Measure | Result |\n|---|---|');
+for (const [o, v] of resultados) console.log(`| ${o} | ${v} |`);

@@ -1,0 +1,329 @@
+'use strict';
+// The page: the entry field shaped by the window's own mask model, the state
+// list completing as typed, the verdict in the system's texts with the reason,
+// and spreadsheets checked in a worker by validar-ie's batch reader.
+(() => {
+  const TEXTOS = [
+    'A IE fornecida foi validada.',
+    'A IE fornecida não foi validada.',
+    'Um erro foi encontrado no processo de validação.',
+  ];
+  const CLASSES = ['valida', 'invalida', 'erro'];
+  const RECUSA = 'Faltam dígitos: preencha todas as posições ou tecle Esc para desfazer a mudança.';
+
+  const $ = (id) => document.getElementById(id);
+  const formulario = $('formulario'), inscricao = $('inscricao'), estado = $('estado');
+  const formato = $('formato'), veredito = $('veredito');
+  const arquivo = $('arquivo'), soltar = $('soltar'), explica = $('explica');
+  const progresso = $('progresso'), resumo = $('resumo'), baixar = $('baixar');
+  const lista = $('estados');
+  const vigentes = () => formulario.elements.regras.value === 'vigentes';
+  const numero = (n) => n.toLocaleString('pt-BR');
+  const plural = (n, um, varios) => `${numero(n)} ${n === 1 ? um : varios}`;
+
+  function paragrafo(classe, texto) {
+    const p = document.createElement('p');
+    p.className = classe;
+    p.textContent = texto;
+    return p;
+  }
+
+  CriarCKIE().then((M) => {
+    window.CKIE = M;  // the engine, for the console
+    const ESTADOS = M.estados().split(' ');
+    const campo = new M.Campo();
+    let atual = '';         // the state the field is shaped for
+    let alterado = false;   // typed into since the page last set it
+    let visita = false;     // within one visit to the field: leaving for another window ends none
+
+    // ---- The entry field ----------------------------------------------------
+
+    function mostrar(cursor) {
+      inscricao.value = campo.exibido();
+      inscricao.setSelectionRange(cursor, cursor);  // kept for the next focus too
+    }
+
+    function recusado() {
+      inscricao.classList.remove('recusado');
+      void inscricao.offsetWidth;  // restarts the animation
+      inscricao.classList.add('recusado');
+    }
+
+    // Where a state's rules accept forms of other lengths (PE in force: 9 or
+    // 14 digits), the field takes the shortest form that holds the digits
+    // typed, and SP's rural producer form when a "P" is typed.
+    let formas = [];  // {mascara, n: digit positions, letra}, shortest first
+    const eDigito = (c) => c >= '0' && c <= '9';
+    const contar = (t) => [...t].filter(eDigito).length;
+
+    function formasDe(uf) {
+      const mascaras = vigentes() ? M.mascaras(uf, true).split(' ') : [M.mascara(uf)];
+      return mascaras.map((m) => ({ mascara: m, n: contar(m), letra: m.startsWith('P') })).sort((a, b) => a.n - b.n);
+    }
+
+    // The caret after `k` digit positions of the current mask.
+    function aposDigitos(k) {
+      const m = campo.mascara();
+      let p = 0;
+      for (; p < m.length && k > 0; ++p) k -= m[p] === '0';
+      return campo.proximaPosicao(p);
+    }
+
+    const formaAtual = () => formas.find((f) => f.mascara === campo.mascara());
+    // The next longer form of the same kind, if any.
+    const maisLonga = () => formas.find((f) => f.letra === formaAtual()?.letra && f.n > formaAtual().n);
+
+    // Re-shapes the field for the digits it holds (in `forma`, or the shortest
+    // form of the kind that holds them); gives where the caret goes.
+    function reformar(cursor, letra = formaAtual()?.letra ?? false, forma = undefined) {
+      const proprias = formas.filter((f) => f.letra === letra);
+      if (formas.length < 2 || !proprias.length) return cursor;
+      const n = campo.digitos().length;
+      forma ??= proprias.find((f) => f.n >= n) ?? proprias[proprias.length - 1];
+      if (forma.mascara === campo.mascara()) return cursor;
+      const k = contar(campo.exibido().slice(0, cursor));
+      campo.definir(forma.mascara);
+      return aposDigitos(k);
+    }
+
+    function digitar(texto, inicio, fim, colado = false) {
+      let cursor = inicio, mudou = false, recusou = false;
+      if (fim > inicio) {
+        campo.apagar(inicio, fim);
+        mudou = true;
+      }
+      const letras = [...texto];
+      for (let i = 0; i < letras.length; ++i) {
+        const c = letras[i];
+        const novo = campo.digitar(cursor, c.length === 1 ? c.charCodeAt(0) : 0xfffd, colado);
+        if (novo >= 0) {
+          mudou ||= eDigito(c);
+          cursor = reformar(novo);
+        } else if (eDigito(c) && maisLonga()) {
+          cursor = reformar(cursor, undefined, maisLonga());  // a digit past the form: the next form
+          --i;
+        } else if ((c === 'P' || c === 'p') && formas.some((f) => f.letra) && !campo.mascara().startsWith('P')) {
+          cursor = reformar(cursor, true);
+          mudou = true;
+        } else {
+          recusou = true;
+        }
+      }
+      mostrar(cursor);
+      if (mudou) alterado = true;
+      if (recusou) recusado();
+    }
+
+    function apagar(antes, inicio, fim) {
+      let cursor = inicio;
+      const letra = campo.mascara().startsWith('P');
+      if (fim > inicio) campo.apagar(inicio, fim);
+      else if (antes) cursor = campo.apagarAntes(inicio);
+      else campo.apagar(inicio, campo.proximaPosicao(inicio) + 1);
+      // Erasing back over the "P" leaves the rural producer form.
+      const sair = letra && (inicio === 0 || (antes && fim <= 2));
+      mostrar(reformar(cursor, letra && !sair));
+      alterado = true;
+    }
+
+    // Every change goes through the mask; the browser's own edit never lands.
+    inscricao.addEventListener('beforeinput', (e) => {
+      if (e.inputType === 'insertLineBreak') return;  // Enter: the form's submission
+      e.preventDefault();
+      const { selectionStart: inicio, selectionEnd: fim } = inscricao;
+      if (e.inputType.startsWith('insert')) {
+        digitar(e.data ?? e.dataTransfer?.getData('text/plain') ?? '', inicio, fim, e.inputType !== 'insertText');
+      } else if (e.inputType.startsWith('delete')) {
+        apagar(e.inputType.includes('Backward'), inicio, fim);
+      }
+    });
+    // An edit that could not be cancelled (an input method's) is undone.
+    inscricao.addEventListener('input', () => {
+      if (inscricao.value !== campo.exibido()) mostrar(campo.proximaPosicao(0));
+    });
+    // A caret past the first blank position goes back to it: typing there
+    // would leave a hole, and at the end would be refused.
+    function ajustarCursor() {
+      const { selectionStart: inicio, selectionEnd: fim } = inscricao;
+      const lacuna = campo.primeiraLacuna();
+      if (inicio === fim && lacuna >= 0 && inicio > lacuna) inscricao.setSelectionRange(lacuna, lacuna);
+    }
+    inscricao.addEventListener('focus', () => {
+      if (!visita) campo.guardar();  // what Escape brings back
+      visita = true;
+      ajustarCursor();
+      setTimeout(ajustarCursor);  // after the browser has placed the caret
+    });
+    inscricao.addEventListener('click', ajustarCursor);
+    inscricao.addEventListener('blur', () => { visita = !document.hasFocus(); });
+    inscricao.addEventListener('keydown', (e) => {
+      if (e.key !== 'Escape') return;
+      e.preventDefault();
+      campo.restaurar();
+      alterado = false;
+      mostrar(campo.proximaPosicao(0));
+    });
+
+    // ---- The state list -------------------------------------------------------
+
+    // Shapes the field for `uf`, keeping the digits typed; again when the rules change.
+    function aplicar(uf, regrasMudaram = false) {
+      if (!M.mascara(uf) || (uf === atual && !regrasMudaram)) return;
+      atual = uf;
+      formas = formasDe(uf);
+      campo.definir(formas[0].mascara);
+      reformar(0, false);
+      campo.guardar();
+      alterado = false;
+      formato.textContent = `Formato de ${uf}: ${formas.map((f) => f.mascara).join(' ou ')}`;
+      mostrar(campo.proximaPosicao(0));
+    }
+
+    for (const uf of ESTADOS) lista.append(new Option(uf));
+    estado.addEventListener('input', (e) => {
+      const texto = estado.value;
+      if (e.inputType === 'insertText') {
+        // The first code that begins with what was typed, in capitals, its rest selected.
+        const item = texto && ESTADOS.find((uf) => uf.startsWith(texto.toUpperCase()));
+        if (!item) return;
+        estado.value = item;
+        estado.setSelectionRange(texto.length, item.length);
+        aplicar(item);
+      } else if (ESTADOS.includes(texto.trim().toUpperCase())) {  // picked from the list, pasted
+        estado.value = texto.trim().toUpperCase();
+        aplicar(estado.value);
+      }
+    });
+    // The arrow keys move through the codes, as in the window's list (Alt+Down opens it).
+    estado.addEventListener('keydown', (e) => {
+      if ((e.key !== 'ArrowDown' && e.key !== 'ArrowUp') || e.altKey || e.ctrlKey || e.metaKey) return;
+      e.preventDefault();
+      const i = ESTADOS.indexOf(estado.value.trim().toUpperCase());
+      const j = i < 0 ? 0 : Math.min(ESTADOS.length - 1, Math.max(0, i + (e.key === 'ArrowDown' ? 1 : -1)));
+      estado.value = ESTADOS[j];
+      estado.select();
+      aplicar(ESTADOS[j]);
+    });
+    estado.addEventListener('change', () => {
+      const texto = estado.value.trim().toUpperCase();
+      const item = texto && ESTADOS.find((uf) => uf.startsWith(texto));
+      if (item) {
+        estado.value = item;
+        aplicar(item);
+      }
+    });
+
+    // ---- The check --------------------------------------------------------------
+
+    function mostrarVeredito(v, motivo) {
+      veredito.className = CLASSES[v];
+      veredito.replaceChildren(paragrafo('texto', TEXTOS[v]));
+      if (v !== 0 && motivo) veredito.append(paragrafo('motivo', `Motivo: ${motivo}.`));
+    }
+
+    formulario.addEventListener('submit', (e) => {
+      e.preventDefault();
+      if (alterado && !campo.completa()) {
+        veredito.className = 'recusa';
+        veredito.replaceChildren(paragrafo('texto', RECUSA));
+        visita = true;  // back to the same visit: Escape still undoes it
+        inscricao.focus();
+        const lacuna = campo.primeiraLacuna();
+        inscricao.setSelectionRange(lacuna, lacuna);
+        return;
+      }
+      const r = M.conferir(campo.texto(), estado.value.trim(), vigentes());
+      mostrarVeredito(r.veredito, r.motivo);
+    });
+
+    // ---- Spreadsheets ---------------------------------------------------------------
+
+    const fonte = `${$('motor').textContent}\n${$('trabalhador').textContent}`;
+    let trabalho = null, ultimo = null;
+
+    function nomeResultado(nome) {
+      const ponto = nome.lastIndexOf('.');
+      return ponto > 0 ? `${nome.slice(0, ponto)}-conferida${nome.slice(ponto)}` : `${nome}-conferida.tsv`;
+    }
+
+    function conferirArquivo(f) {
+      if (trabalho) trabalho.terminate();
+      ultimo = f;
+      const url = URL.createObjectURL(new Blob([fonte], { type: 'text/javascript' }));
+      const w = trabalho = new Worker(url);
+      progresso.value = 0;
+      progresso.hidden = false;
+      baixar.hidden = true;
+      resumo.textContent = `Conferindo ${f.name}…`;
+      const fim = () => {
+        URL.revokeObjectURL(url);
+        w.terminate();
+        if (trabalho === w) trabalho = null;
+        progresso.hidden = true;
+      };
+      w.onmessage = ({ data }) => {
+        if (trabalho !== w) return;
+        if (data.tipo === 'progresso') {
+          progresso.value = data.total ? data.lidos / data.total : 1;
+          return;
+        }
+        fim();
+        if (data.tipo === 'falha') {
+          resumo.textContent = `Não foi possível conferir ${f.name}: ${data.mensagem}`;
+          return;
+        }
+        const c = data.contagem, linhas = c.valida + c.invalida + c.erro + c.isento;
+        const nome = nomeResultado(f.name);
+        if (baixar.href) URL.revokeObjectURL(baixar.href);
+        baixar.href = URL.createObjectURL(data.resultado);
+        baixar.download = nome;
+        baixar.textContent = `Baixar ${nome}`;
+        baixar.hidden = false;
+        resumo.dataset.ms = data.ms;
+        resumo.textContent = `${f.name}: ${plural(linhas, 'linha', 'linhas')} em ` +
+          `${data.ms < 1000 ? `${numero(Math.max(1, Math.round(data.ms)))} ms` : `${(data.ms / 1000).toLocaleString('pt-BR', { maximumFractionDigits: 2 })} s`}: ` +
+          `${plural(c.valida, 'válida', 'válidas')}, ${plural(c.invalida, 'inválida', 'inválidas')}, ` +
+          `${numero(c.erro)} com erro, ${plural(c.isento, 'isenta', 'isentas')}.`;
+      };
+      w.onerror = (e) => {
+        e.preventDefault();
+        if (trabalho !== w) return;
+        fim();
+        resumo.textContent = `Não foi possível conferir ${f.name}: ${e.message}`;
+      };
+      w.postMessage({
+        arquivo: f, explica: explica.checked, vigentes: vigentes(),
+        separador: $('separador').value, uf: $('coluna-uf').value.trim(), ie: $('coluna-ie').value.trim(),
+      });
+    }
+
+    arquivo.addEventListener('change', () => { if (arquivo.files[0]) conferirArquivo(arquivo.files[0]); });
+    // The options apply to the file already chosen too.
+    for (const opcao of [explica, $('coluna-uf'), $('coluna-ie'), $('separador')])
+      opcao.addEventListener('change', () => { if (ultimo) conferirArquivo(ultimo); });
+    formulario.elements.regras.forEach((r) => r.addEventListener('change', () => {
+      aplicar(atual, true);
+      if (ultimo) conferirArquivo(ultimo);
+    }));
+    // A file dropped anywhere is taken, never opened in place of the page.
+    document.addEventListener('dragover', (e) => {
+      e.preventDefault();
+      soltar.classList.add('sobre');
+    });
+    document.addEventListener('dragleave', (e) => { if (!e.relatedTarget) soltar.classList.remove('sobre'); });
+    document.addEventListener('drop', (e) => {
+      e.preventDefault();
+      soltar.classList.remove('sobre');
+      const f = e.dataTransfer.files[0];
+      if (f) conferirArquivo(f);
+    });
+
+    // ---- Start: PE chosen, the field shaped and focused --------------------------
+
+    for (const c of [inscricao, estado, arquivo, $('checar')]) c.disabled = false;
+    aplicar(estado.value);
+    inscricao.focus();
+    mostrar(campo.proximaPosicao(0));
+    document.documentElement.dataset.pronto = String(performance.now());
+  });
+})();

@@ -1,0 +1,396 @@
+// The page in headless Chromium, from file://, driven as a person would:
+// keys typed into the real field and list, the button and Enter, the texts
+// read back; spreadsheets chosen and dropped, the download compared byte for
+// byte with validar-ie on the same file.
+import assert from 'node:assert/strict';
+import { execFileSync, spawnSync } from 'node:child_process';
+import { mkdtempSync, readFileSync, readdirSync, rmSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { after, before, describe, test } from 'node:test';
+
+import { URL_PAGINA, VALIDAR_IE, abrirNavegador, abrirPagina } from './navegador.mjs';
+
+const VALIDA = 'A IE fornecida foi validada.';
+const INVALIDA = 'A IE fornecida não foi validada.';
+const ERRO = 'Um erro foi encontrado no processo de validação.';
+const ESTADOS = 'AC AL AP AM BA CE DF ES GO MA MT MS MG PA PB PR PE PI RJ RN RS RO RR SC SP SE TO'.split(' ');
+
+const nativo = (...args) => execFileSync(VALIDAR_IE, args, { encoding: 'utf8' }).trimEnd();
+const gerados = (uf, n, regras) => nativo('--regras', regras, '--gera', uf, String(n), '--semente', '12').split('\n');
+// validar-ie's reason for a number it refuses, as the page words it.
+const motivo = (uf, numero, regras) =>
+  `Motivo: ${spawnSync(VALIDAR_IE, ['--regras', regras, '--explica', uf, numero], { encoding: 'utf8' }).stdout.split('\n')[1]}.`;
+
+let navegador, dir;
+before(async () => {
+  navegador = await abrirNavegador();
+  dir = mkdtempSync(join(tmpdir(), 'validador-ie-web-'));
+});
+after(async () => {
+  await navegador?.close();
+  rmSync(dir, { recursive: true, force: true });
+});
+
+const campo = (p) => p.$eval('#inscricao', (e) => ({ valor: e.value, cursor: e.selectionStart, foco: document.activeElement === e }));
+const lista = (p) => p.$eval('#estado', (e) => ({
+  valor: e.value, marcado: e.value.slice(e.selectionStart, e.selectionEnd),
+}));
+const veredito = (p) => p.$eval('#veredito', (e) => ({
+  texto: e.querySelector('.texto')?.textContent ?? '', motivo: e.querySelector('.motivo')?.textContent ?? '',
+}));
+
+// Types into the list over its whole text, as after Tab.
+async function escolher(p, texto) {
+  await p.focus('#estado');
+  await p.$eval('#estado', (e) => e.select());
+  await p.keyboard.type(texto);
+}
+async function digitar(p, texto) {
+  await p.focus('#inscricao');
+  await p.keyboard.type(texto);
+}
+// Empties the field as a person would: everything selected, then erased.
+async function limpar(p) {
+  await p.$eval('#inscricao', (e) => { e.focus(); e.select(); });
+  await p.keyboard.press('Backspace');
+}
+async function regras(p, quais) {
+  await p.click(`input[name=regras][value=${quais}]`);
+}
+
+describe('o número', { timeout: 120_000 }, () => {
+  test('abre com PE escolhido, o campo no formato de PE e com o foco', async () => {
+    const p = await abrirPagina(navegador);
+    assert.deepEqual(await lista(p), { valor: 'PE', marcado: '' });
+    // In force PE has nine digits or fourteen; the field starts with the shorter form.
+    assert.deepEqual(await campo(p), { valor: '_______-__', cursor: 0, foco: true });
+    await regras(p, 'classicas');
+    assert.equal((await campo(p)).valor, '__._.___._______-_');
+    await p.click('#checar');
+    assert.deepEqual(await veredito(p), { texto: ERRO, motivo: motivo('PE', '', 'classicas') });
+    assert.deepEqual(p.erros, []);
+    await p.close();
+  });
+
+  test('nas regras clássicas, cada estado tem a máscara da janela e aceita seus números', async () => {
+    const p = await abrirPagina(navegador);
+    await regras(p, 'classicas');
+    for (const uf of ESTADOS) {
+      await escolher(p, uf);
+      const mascara = nativo('--mascara', uf);
+      assert.equal((await campo(p)).valor, mascara.replaceAll('0', '_'), uf);
+      assert.equal(await p.$eval('#formato', (e) => e.textContent), `Formato de ${uf}: ${mascara}`);
+      const [numero] = gerados(uf, 1, 'classicas');
+      await digitar(p, numero);
+      assert.equal((await campo(p)).valor, numero, uf);
+      await p.keyboard.press('Enter');
+      assert.deepEqual(await veredito(p), { texto: VALIDA, motivo: '' }, `${uf} ${numero}`);
+      await p.keyboard.press('Escape');
+    }
+    await p.close();
+  });
+
+  test('nas regras em vigor, o campo toma a forma do número digitado', async () => {
+    const p = await abrirPagina(navegador);
+    for (const uf of ESTADOS) {
+      await escolher(p, uf);
+      for (const numero of gerados(uf, 3, 'vigentes')) {
+        await digitar(p, numero);  // with its separators, and SP's P
+        assert.equal((await campo(p)).valor, numero, uf);
+        await p.click('#checar');
+        assert.deepEqual(await veredito(p), { texto: VALIDA, motivo: '' }, `${uf} ${numero}`);
+        await limpar(p);
+      }
+    }
+    await p.close();
+  });
+
+  test('digitar completa a lista, sem distinguir maiúsculas, e molda o campo na hora', async (t) => {
+    const p = await abrirPagina(navegador);
+    await regras(p, 'classicas');
+    const casos = [
+      // typed, the list's text, the part selected, the field
+      ['s', 'SC', 'C', '___.___.___'],
+      ['S', 'SC', 'C', '___.___.___'],
+      ['sp', 'SP', '', '___.___.___.___'],
+      ['a', 'AC', 'C', '__.___.___/___-__'],
+      ['am', 'AM', '', '__.___.___-_'],
+      ['r', 'RJ', 'J', '__.___.__-_'],
+      ['ro', 'RO', '', '___._____-_'],
+    ];
+    for (const [digitado, valor, marcado, mascara] of casos) {
+      await t.test(digitado, async () => {
+        await escolher(p, digitado);
+        assert.deepEqual(await lista(p), { valor, marcado });
+        assert.equal((await campo(p)).valor, mascara);
+      });
+    }
+    await p.close();
+  });
+
+  test('as setas percorrem a lista e moldam o campo', async () => {
+    const p = await abrirPagina(navegador);
+    await regras(p, 'classicas');
+    await p.focus('#estado');
+    await p.keyboard.press('ArrowDown');
+    assert.deepEqual(await lista(p), { valor: 'PI', marcado: 'PI' });
+    assert.equal((await campo(p)).valor, '_________');
+    await p.keyboard.press('ArrowUp');
+    await p.keyboard.press('ArrowUp');
+    assert.equal((await lista(p)).valor, 'PR');
+    assert.equal((await campo(p)).valor, '________-__');
+    await p.close();
+  });
+
+  test('um texto que não é estado não molda o campo e não valida', async () => {
+    const p = await abrirPagina(navegador);
+    await escolher(p, 'SE');
+    await escolher(p, 'XX');
+    assert.equal((await lista(p)).valor, 'XX');
+    assert.equal((await campo(p)).valor, '________-_');
+    await digitar(p, '123456789');
+    await p.click('#checar');
+    assert.deepEqual(await veredito(p), { texto: INVALIDA, motivo: motivo('XX', '123456789', 'vigentes') });
+    await p.close();
+  });
+
+  test('o campo aceita só dígitos; os separadores podem ser digitados ou pulados', async () => {
+    const p = await abrirPagina(navegador);
+    await regras(p, 'classicas');
+    await escolher(p, 'AC');
+    await digitar(p, '07.229.710/282-36');
+    assert.equal((await campo(p)).valor, '07.229.710/282-36');
+    await p.keyboard.press('Escape');
+    await digitar(p, '0a7 2-29x710282;36');
+    assert.equal((await campo(p)).valor, '07.229.710/282-36');
+    await p.keyboard.press('Enter');
+    assert.deepEqual(await veredito(p), { texto: VALIDA, motivo: '' });
+    await p.keyboard.press('Backspace');
+    await p.keyboard.type('7');
+    await p.keyboard.press('Enter');
+    assert.deepEqual(await veredito(p), { texto: INVALIDA, motivo: motivo('AC', '0722971028237', 'classicas') });
+    await p.close();
+  });
+
+  test('o texto do próprio campo, colado, volta como estava', async () => {
+    const p = await abrirPagina(navegador);
+    await regras(p, 'classicas');
+    await p.focus('#inscricao');
+    await p.evaluate(() => {
+      const dados = new DataTransfer();
+      dados.setData('text/plain', '12.3.4_6.7______-_');
+      document.getElementById('inscricao').dispatchEvent(new InputEvent('beforeinput', {
+        inputType: 'insertFromPaste', dataTransfer: dados, cancelable: true, bubbles: true }));
+    });
+    assert.equal((await campo(p)).valor, '12.3.4_6.7______-_');
+    await p.close();
+  });
+
+  test('uma entrada mudada e incompleta não é conferida; Esc a desfaz', async () => {
+    const p = await abrirPagina(navegador);
+    await regras(p, 'classicas');
+    await digitar(p, '12345');
+    await p.click('#checar');
+    const recusa = await veredito(p);
+    assert.match(recusa.texto, /^Faltam dígitos/);
+    assert.deepEqual(await campo(p), { valor: '12.3.45_._______-_', cursor: 7, foco: true });
+    await p.keyboard.press('Enter');
+    assert.match((await veredito(p)).texto, /^Faltam dígitos/);
+    await p.keyboard.press('Escape');
+    assert.equal((await campo(p)).valor, '__._.___._______-_');
+    await p.click('#checar');
+    assert.equal((await veredito(p)).texto, ERRO);
+    await p.close();
+  });
+
+  test('os dígitos ficam quando o estado muda, e a entrada conta como não mudada', async () => {
+    const p = await abrirPagina(navegador);
+    await regras(p, 'classicas');
+    await escolher(p, 'SE');
+    await digitar(p, '12345678-9');
+    await escolher(p, 'PE');
+    assert.equal((await campo(p)).valor, '12.3.456.789____-_');
+    await p.click('#checar');
+    assert.deepEqual(await veredito(p), { texto: INVALIDA, motivo: motivo('PE', '123456789', 'classicas') });
+    await p.close();
+  });
+
+  test('Esc traz de volta o que o campo tinha ao receber o foco', async () => {
+    const p = await abrirPagina(navegador);
+    await escolher(p, 'SE');
+    await digitar(p, '271234563');
+    await p.keyboard.press('Tab');  // to the list, then back
+    await p.keyboard.down('Shift');
+    await p.keyboard.press('Tab');
+    await p.keyboard.up('Shift');
+    await p.keyboard.press('End');
+    await p.keyboard.press('Backspace');
+    await p.keyboard.press('Backspace');
+    assert.equal((await campo(p)).valor, '2712345_-_');
+    await p.keyboard.press('Escape');
+    assert.equal((await campo(p)).valor, '27123456-3');
+    await p.close();
+  });
+
+  test('a escolha das regras: as em vigor por padrão, as clássicas a pedido', async () => {
+    const p = await abrirPagina(navegador);
+    await digitar(p, '0321418-40');
+    await p.keyboard.press('Enter');
+    assert.deepEqual(await veredito(p), { texto: VALIDA, motivo: '' });
+    await regras(p, 'classicas');
+    assert.equal((await campo(p)).valor, '03.2.141.840____-_');
+    await p.click('#checar');
+    assert.equal((await veredito(p)).texto, INVALIDA);
+    await p.close();
+  });
+
+  test('só com o teclado: Tab, a lista, o botão', async () => {
+    const p = await abrirPagina(navegador);
+    await p.keyboard.type('12');
+    await p.keyboard.press('Tab');
+    await p.keyboard.type('s');
+    assert.equal((await lista(p)).valor, 'SC');
+    await p.keyboard.press('Tab');
+    assert.equal(await p.evaluate(() => document.activeElement.id), 'checar');
+    await p.keyboard.press('Space');
+    assert.deepEqual(await veredito(p), { texto: INVALIDA, motivo: motivo('SC', '12', 'vigentes') });
+    // Every control is named by its label, the verdict is announced.
+    const semNome = await p.$$eval('input, button', (es) => es.filter((e) => !e.labels?.length && !e.getAttribute('aria-label') && !e.textContent.trim()).map((e) => e.id || e.name));
+    assert.deepEqual(semNome, []);
+    assert.equal(await p.$eval('#veredito', (e) => e.getAttribute('aria-live')), 'polite');
+    await p.close();
+  });
+
+  test('cabe na largura de um telefone sem rolar de lado', async () => {
+    const p = await abrirPagina(navegador, { largura: 320, altura: 640 });
+    assert.ok(await p.evaluate(() => document.documentElement.scrollWidth <= window.innerWidth));
+    const botao = await p.$eval('#checar', (e) => e.getBoundingClientRect().right);
+    assert.ok(botao <= 320, `the button reaches ${botao}px`);
+    await p.close();
+  });
+});
+
+describe('a planilha', { timeout: 120_000 }, () => {
+  // Lines of every kind: valid, invalid, blank, separators, CRLF, ISENTO,
+  // invalid UTF-8, and a last line without its line end.
+  function planilha() {
+    const linhas = [];
+    for (const uf of ESTADOS) {
+      for (const n of gerados(uf, 2, 'vigentes')) linhas.push(`${uf}\t${n}`);
+      linhas.push(`${uf.toLowerCase()};${gerados(uf, 1, 'classicas')[0]}\r`);
+      linhas.push(`${uf},12345`);
+    }
+    linhas.push('', 'SP\tISENTO', 'XX\t123', 'sem separador', 'MG\t062.307.904/0081');
+    return Buffer.concat([Buffer.from(linhas.join('\n') + '\n'), Buffer.from([0x50, 0x45, 0x09, 0xff, 0x0a]), Buffer.from('SE\t271234563')]);
+  }
+
+  async function baixar(p, destino) {
+    const cdp = await navegador.target().createCDPSession();
+    await cdp.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: destino, eventsEnabled: true });
+    const pronto = new Promise((ok, falha) => cdp.on('Browser.downloadProgress', (e) => {
+      if (e.state === 'completed') ok();
+      if (e.state === 'canceled') falha(new Error('download canceled'));
+    }));
+    await p.click('#baixar');
+    await pronto;
+    await cdp.detach();
+    const [nome] = readdirSync(destino);
+    return { nome, bytes: readFileSync(join(destino, nome)) };
+  }
+
+  const esperar = (p) => p.waitForSelector('#baixar:not([hidden])');
+
+  for (const [explica, vigentes] of [[false, true], [true, true], [true, false]]) {
+    test(`o arquivo escolhido volta com o veredito de validar-ie${explica ? ', com o motivo' : ''} (${vigentes ? 'em vigor' : 'clássicas'})`, async () => {
+      const entrada = join(dir, `lote-${explica}-${vigentes}.tsv`);
+      writeFileSync(entrada, planilha());
+      const args = ['--regras', vigentes ? 'vigentes' : 'classicas', ...(explica ? ['--explica'] : []), entrada];
+      const esperado = spawnSync(VALIDAR_IE, args);
+
+      const p = await abrirPagina(navegador);
+      if (!vigentes) await regras(p, 'classicas');
+      if (explica) await p.click('#explica');
+      await (await p.$('#arquivo')).uploadFile(entrada);
+      await esperar(p);
+      const destino = mkdtempSync(join(dir, 'baixado-'));
+      const { nome, bytes } = await baixar(p, destino);
+      assert.equal(nome, `lote-${explica}-${vigentes}-conferida.tsv`);
+      assert.ok(bytes.equals(esperado.stdout), 'the download differs from validar-ie\'s output');
+
+      // The counts validar-ie reports, in the summary.
+      const [, linhas, valida, invalida, erro, isento] = esperado.stderr.toString()
+        .match(/(\d+) linhas: (\d+) valida, (\d+) invalida, (\d+) erro, (\d+) isento/).map(Number);
+      const resumo = await p.$eval('#resumo', (e) => e.textContent);
+      const plural = (n, um, varios) => `${n} ${n === 1 ? um : varios}`;
+      assert.equal(resumo.replace(/ em [\d.,]+ m?s:/, ':'), `${nome.replace('-conferida', '')}: ${plural(linhas, 'linha', 'linhas')}: ` +
+        `${plural(valida, 'válida', 'válidas')}, ${plural(invalida, 'inválida', 'inválidas')}, ${erro} com erro, ${plural(isento, 'isenta', 'isentas')}.`);
+      assert.equal(await p.$eval('#progresso', (e) => e.hidden), true);
+      assert.deepEqual(p.erros, []);
+      // Nothing but the page itself, and the worker it made of its own text.
+      assert.deepEqual(p.pedidos.filter((u) => u !== URL_PAGINA && !u.startsWith('blob:')), []);
+      assert.ok(p.pedidos.includes(URL_PAGINA));
+      await p.close();
+    });
+  }
+
+  test('uma planilha com cabeçalho e aspas, e as colunas escolhidas, como em validar-ie', async () => {
+    const cabecalho = join(dir, 'clientes.csv');
+    writeFileSync(cabecalho, '\ufeffCliente;Estado;"Inscrição Estadual";Cidade\r\n"Ana; Ltda";SP;"790.443.516.292";"São Paulo"\r\n' +
+      'Beto;AC;07.229.710/282-37;Rio Branco\r\n"Caio ""C""";mg;ISENTO;BH\r\n"Dani\nde Souza";RO;"1234-5";x');
+    const tres = join(dir, 'tres.csv');
+    writeFileSync(tres, 'a;b;c\n1;SE;27123456-3\n2;se;271234564\n');
+    const casos = [
+      // file, the page's options, validar-ie's
+      [cabecalho, {}, []],
+      [cabecalho, { 'coluna-uf': 'estado', 'coluna-ie': '3', explica: true }, ['--uf', 'estado', '--ie', '3', '--explica']],
+      [tres, { 'coluna-uf': '2', 'coluna-ie': 'C', separador: ';' }, ['--uf', '2', '--ie', 'C', '--separador', ';']],
+    ];
+    for (const [arquivo, opcoes, args] of casos) {
+      const esperado = spawnSync(VALIDAR_IE, ['--regras', 'vigentes', ...args, arquivo]).stdout;
+      const p = await abrirPagina(navegador);
+      await p.click('.colunas summary');
+      for (const [id, valor] of Object.entries(opcoes)) {
+        if (id === 'explica') await p.click('#explica');
+        else if (id === 'separador') await p.select('#separador', valor);
+        else {
+          await p.type(`#${id}`, valor);
+          await p.keyboard.press('Tab');  // the field's change, before any file
+        }
+      }
+      await (await p.$('#arquivo')).uploadFile(arquivo);
+      await esperar(p);
+      const { bytes } = await baixar(p, mkdtempSync(join(dir, 'baixado-')));
+      assert.ok(bytes.equals(esperado), `${arquivo} ${args.join(' ')}:\n${bytes}\n${esperado}`);
+      await p.close();
+    }
+
+    // Three columns, none named: validar-ie's own word, and nothing to download.
+    const p = await abrirPagina(navegador);
+    const uso = spawnSync(VALIDAR_IE, [tres], { encoding: 'utf8' }).stderr.split('\n')[0].replace('validar-ie: ', '');
+    await (await p.$('#arquivo')).uploadFile(tres);
+    await p.waitForFunction(() => document.getElementById('resumo').textContent.startsWith('Não foi'));
+    assert.equal(await p.$eval('#resumo', (e) => e.textContent), `Não foi possível conferir tres.csv: ${uso}`);
+    assert.equal(await p.$eval('#baixar', (e) => e.hidden), true);
+    await p.close();
+  });
+
+  test('um arquivo solto na página é conferido do mesmo modo', async () => {
+    const bytes = planilha();
+    const entrada = join(dir, 'solto.csv');
+    writeFileSync(entrada, bytes);
+    const esperado = spawnSync(VALIDAR_IE, ['--regras', 'vigentes', entrada]).stdout;
+    const p = await abrirPagina(navegador);
+    await p.evaluate((conteudo) => {
+      const dados = new DataTransfer();
+      dados.items.add(new File([new Uint8Array(conteudo)], 'solto.csv', { type: 'text/csv' }));
+      document.getElementById('soltar').dispatchEvent(new DragEvent('drop', { dataTransfer: dados, bubbles: true, cancelable: true }));
+    }, [...bytes]);
+    await esperar(p);
+    const destino = mkdtempSync(join(dir, 'baixado-'));
+    const baixado = await baixar(p, destino);
+    assert.equal(baixado.nome, 'solto-conferida.csv');
+    assert.ok(baixado.bytes.equals(esperado));
+    await p.close();
+  });
+});
