@@ -240,11 +240,9 @@ void Leitor::terminar() {
 
 // ---- Reading ---------------------------------------------------------------
 
-namespace {
-
-// Waits until `fd` can be read or a signal comes. The signals are blocked
-// between the last look at `sinal` and the wait, and let in by the wait.
-void esperar(int fd, const volatile std::sig_atomic_t* sinal, const sigset_t* sinais) {
+// The signals are blocked between the last look at `sinal` and the wait,
+// and let in by the wait.
+void Esperar(int fd, const volatile std::sig_atomic_t* sinal, const sigset_t* sinais) {
   sigset_t antes;
   if (sinais) ::pthread_sigmask(SIG_BLOCK, sinais, &antes);
   if (!sinal || !*sinal) {
@@ -253,8 +251,6 @@ void esperar(int fd, const volatile std::sig_atomic_t* sinal, const sigset_t* si
   }
   if (sinais) ::pthread_sigmask(SIG_SETMASK, &antes, nullptr);
 }
-
-}  // namespace
 
 Fim Ler(int fd, Leitor& leitor, Saida& saida, bool imediato, const volatile std::sig_atomic_t* sinal,
         const sigset_t* sinais) {
@@ -266,7 +262,7 @@ Fim Ler(int fd, Leitor& leitor, Saida& saida, bool imediato, const volatile std:
     const bool pronto = ::poll(&p, 1, 0) != 0;  // on an error, the read says which
     if (saida.usados() > 0 && (imediato || !pronto) && !saida.esvaziar()) return Fim::escrita;
     if (!pronto) {
-      esperar(fd, sinal, sinais);
+      Esperar(fd, sinal, sinais);
       continue;
     }
     const ssize_t r = ::read(fd, buffer.get(), tamanho);

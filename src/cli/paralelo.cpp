@@ -1,0 +1,288 @@
+// The batch on several threads. The reader (the calling thread) reads into
+// a ring of blocks and cuts each at its last record boundary, the rest
+// carried into the next block; workers judge the blocks' whole records; one
+// writer writes the blocks in the order they were read and frees them. The
+// ring bounds what is in flight, so memory does not grow with the input.
+#include "paralelo.h"
+
+#include <poll.h>
+#include <pthread.h>
+#include <sched.h>
+#include <string.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <condition_variable>
+#include <cstring>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace ckie::lote {
+
+namespace {
+
+// Appends to a string chosen before each use.
+class Saida_Acrescenta final : public Saida {
+ public:
+  Saida_Acrescenta() : Saida(0) {}
+  void destino(std::string* d) { destino_ = d; }
+
+ protected:
+  bool despejar(const char* dados, std::size_t n) override {
+    destino_->append(dados, n);
+    return true;
+  }
+
+ private:
+  std::string* destino_ = nullptr;
+};
+
+// Offset just past the last record that ends in `s`, which begins at a
+// record's start; 0 when none does. The boundaries `Julgar_Registros` finds.
+std::size_t ultimo_fim(std::string_view s, char separador) {
+  if (!std::memchr(s.data(), '"', s.size())) {
+    const void* lf = ::memrchr(s.data(), '\n', s.size());
+    return lf ? static_cast<std::size_t>(static_cast<const char*>(lf) - s.data()) + 1 : 0;
+  }
+  Varredor v;
+  v.separador(separador);
+  std::size_t feito = 0;
+  for (std::size_t n; feito < s.size() && (n = v.fim(s.substr(feito))) != std::string_view::npos;) feito += n;
+  return feito;
+}
+
+struct Bloco {
+  std::unique_ptr<char[]> entrada;
+  std::string_view registros;  // whole records for a worker; empty: nothing to judge
+  std::string saida;           // what the reader judged itself comes first
+  Contagem contagem;
+  bool pronto = false;         // judged: written at its turn
+};
+
+// The ring of blocks and the threads around it.
+class Corrida {
+ public:
+  Corrida(int saida, std::size_t blocos, std::size_t capacidade) : saida_(saida), blocos_(blocos) {
+    for (Bloco& b : blocos_) b.entrada.reset(new char[capacidade]);
+  }
+
+  // The reader's side: the next free block (waits for one), then hands it in.
+  Bloco& proximo() {
+    std::unique_lock l(m_);
+    livre_.wait(l, [&] { return lidos_ - escritos_ < blocos_.size(); });
+    return blocos_[lidos_ % blocos_.size()];
+  }
+  void entregar(Bloco& b) {
+    {
+      const std::lock_guard l(m_);
+      ++lidos_;
+      if (b.registros.empty()) {
+        b.pronto = true;
+      } else {
+        fila_.push_back(&b);
+        trabalho_.notify_one();
+      }
+    }
+    pronto_.notify_one();
+  }
+  // Before the first block with records; fixed from then on.
+  void fixar(const Configuracao& c) { configuracao_ = c; }
+  void encerrar() {
+    const std::lock_guard l(m_);
+    fim_ = true;
+    trabalho_.notify_all();
+    pronto_.notify_all();
+  }
+  bool falhou() const {
+    const std::lock_guard l(m_);
+    return erro_ != 0;
+  }
+  int erro() const { return erro_; }                     // after the threads end
+  const Contagem& contagem() const { return contagem_; }  // after the threads end
+
+  void trabalhar() {
+    Saida_Acrescenta saida;
+    for (;;) {
+      Bloco* b;
+      bool falhou;
+      {
+        std::unique_lock l(m_);
+        trabalho_.wait(l, [&] { return !fila_.empty() || fim_; });
+        if (fila_.empty()) return;
+        b = fila_.front();
+        fila_.pop_front();
+        falhou = erro_ != 0;
+      }
+      if (!falhou) {  // after a failed write, nothing more is judged
+        saida.destino(&b->saida);
+        Julgar_Registros(configuracao_, b->registros, saida, b->contagem);
+        saida.esvaziar();
+      }
+      {
+        const std::lock_guard l(m_);
+        b->pronto = true;
+      }
+      pronto_.notify_one();
+    }
+  }
+
+  void escrever() {
+    for (;;) {
+      Bloco* b;
+      {
+        std::unique_lock l(m_);
+        pronto_.wait(l, [&] { return (escritos_ < lidos_ && blocos_[escritos_ % blocos_.size()].pronto) || (fim_ && escritos_ == lidos_); });
+        if (escritos_ == lidos_) return;
+        b = &blocos_[escritos_ % blocos_.size()];
+      }
+      int erro = 0;
+      for (std::size_t feito = 0; feito < b->saida.size() && erro == 0 && erro_ == 0;) {
+        const ssize_t w = ::write(saida_, b->saida.data() + feito, b->saida.size() - feito);
+        if (w >= 0) feito += static_cast<std::size_t>(w);
+        else if (errno != EINTR) erro = errno;
+      }
+      const std::lock_guard l(m_);
+      if (erro != 0) erro_ = erro;
+      if (erro_ == 0) contagem_ += b->contagem;
+      b->saida.clear();
+      b->contagem = {};
+      b->pronto = false;
+      ++escritos_;
+      livre_.notify_one();
+    }
+  }
+
+ private:
+  const int saida_;
+  mutable std::mutex m_;
+  std::condition_variable livre_, trabalho_, pronto_;
+  std::vector<Bloco> blocos_;
+  std::size_t lidos_ = 0, escritos_ = 0;  // blocks handed in, written
+  std::deque<Bloco*> fila_;               // blocks waiting for a worker
+  bool fim_ = false;
+  int erro_ = 0;                          // a write failed
+  Configuracao configuracao_;
+  Contagem contagem_;
+};
+
+enum class Leitura { mais, fim, sinal, erro };
+
+// Reads into `buffer` from `n` on, until it is full or, once some bytes
+// came, the input has no more for now (what came is judged before waiting).
+Leitura encher(int fd, char* buffer, std::size_t& n, std::size_t capacidade, const volatile std::sig_atomic_t* sinal,
+               const sigset_t* sinais) {
+  const std::size_t inicio = n;
+  while (n < capacidade) {
+    if (sinal && *sinal) return Leitura::sinal;
+    pollfd p{fd, POLLIN, 0};
+    if (::poll(&p, 1, 0) == 0) {  // on an error, the read says which
+      if (n > inicio) return Leitura::mais;
+      Esperar(fd, sinal, sinais);
+      continue;
+    }
+    const ssize_t r = ::read(fd, buffer + n, capacidade - n);
+    if (r < 0) {
+      if (errno == EINTR || errno == EAGAIN) continue;
+      return Leitura::erro;
+    }
+    if (r == 0) return Leitura::fim;
+    n += static_cast<std::size_t>(r);
+  }
+  return Leitura::mais;
+}
+
+}  // namespace
+
+unsigned Processadores() {
+  cpu_set_t cpus;
+  if (::sched_getaffinity(0, sizeof cpus, &cpus) == 0 && CPU_COUNT(&cpus) > 0) return static_cast<unsigned>(CPU_COUNT(&cpus));
+  return std::max(1u, std::thread::hardware_concurrency());
+}
+
+Desfecho Ler_Em_Paralelo(int entrada, int saida, const Opcoes& opcoes, const Paralelo& paralelo,
+                         const volatile std::sig_atomic_t* sinal, const sigset_t* sinais) {
+  const unsigned trabalhadores = std::max(1u, paralelo.trabalhadores);
+  const std::size_t bloco = std::max<std::size_t>(paralelo.bloco, 1);
+  // Room for a record carried over, as long as kept, and a block's read.
+  const std::size_t capacidade = maximo_registro + bloco;
+  Corrida corrida(saida, 2 * std::size_t{trabalhadores} + 2, capacidade);
+
+  std::vector<std::thread> threads;
+  {
+    // The signals come to the reader, whose waits they cut short.
+    sigset_t antes;
+    if (sinais) ::pthread_sigmask(SIG_BLOCK, sinais, &antes);
+    threads.emplace_back(&Corrida::escrever, &corrida);
+    for (unsigned i = 0; i < trabalhadores; ++i) threads.emplace_back(&Corrida::trabalhar, &corrida);
+    if (sinais) ::pthread_sigmask(SIG_SETMASK, &antes, nullptr);
+  }
+
+  // The first record, a record too long to keep and the last one go through
+  // the single-thread reader: they depend on what came before.
+  Saida_Acrescenta sequencial;
+  Leitor leitor(sequencial, opcoes);
+  Desfecho d;
+  std::string resto;  // a record under way, carried into the next block
+  bool fixada = false;
+  for (Leitura l = Leitura::mais; l == Leitura::mais && !corrida.falhou();) {
+    Bloco& b = corrida.proximo();
+    std::memcpy(b.entrada.get(), resto.data(), resto.size());
+    std::size_t n = resto.size();
+    l = encher(entrada, b.entrada.get(), n, capacidade, sinal, sinais);
+    if (l == Leitura::erro) d.erro = errno;
+    std::string_view dados(b.entrada.get(), n);
+    resto.clear();
+
+    sequencial.destino(&b.saida);
+    if (!leitor.entre_registros()) {
+      // Before the first record is decided, all of it; then to the record's end.
+      std::size_t k = leitor.decidido() ? leitor.fim_do_registro(dados) : std::string_view::npos;
+      if (k == std::string_view::npos) k = dados.size();
+      if (!leitor.alimentar(dados.substr(0, k))) break;  // a usage error: nothing is written
+      sequencial.esvaziar();
+      dados.remove_prefix(k);
+    }
+    if (leitor.entre_registros()) {
+      if (!fixada) corrida.fixar(leitor.configuracao());
+      fixada = true;
+      const std::size_t k = ultimo_fim(dados, leitor.configuracao().separador);
+      b.registros = dados.substr(0, k);
+      resto.assign(dados.substr(k));
+    } else {
+      b.registros = {};
+    }
+    corrida.entregar(b);
+
+    if (resto.size() > maximo_registro || l == Leitura::fim) {
+      // Echoed as it streams by, or judged at the end.
+      Bloco& t = corrida.proximo();
+      t.registros = {};
+      sequencial.destino(&t.saida);
+      leitor.alimentar(resto);
+      resto.clear();
+      if (l == Leitura::fim) leitor.terminar();
+      sequencial.esvaziar();
+      corrida.entregar(t);
+    }
+    if (l == Leitura::sinal) d.fim = Fim::sinal;
+    if (l == Leitura::erro) d.fim = Fim::leitura;
+  }
+  corrida.encerrar();
+  for (std::thread& t : threads) t.join();
+
+  if (!leitor.erro_de_uso().empty()) {
+    d.fim = Fim::uso;
+    d.erro_de_uso = leitor.erro_de_uso();
+  } else if (corrida.erro() != 0) {
+    d.fim = Fim::escrita;
+    d.erro = corrida.erro();
+  }
+  d.contagem = corrida.contagem();
+  d.contagem += leitor.contagem();
+  return d;
+}
+
+}  // namespace ckie::lote
