@@ -198,8 +198,8 @@ void Leitor::consumir(std::string_view bloco) {
       return;
     }
     const std::string_view parte = bloco.substr(0, n);
-    if (!transbordando_ && pendente_.size() + n > maximo_registro) transbordar({});
-    if (transbordando_) {
+    if (transbordando_ || pendente_.size() + n > maximo_registro) {
+      // A first record too long decides from its start, however it came in.
       transbordar(parte.substr(0, n - 1));
       if (erro_de_uso_.empty()) fechar_transbordo({});
     } else if (pendente_.empty()) {

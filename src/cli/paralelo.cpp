@@ -227,17 +227,24 @@ Desfecho Ler_Em_Paralelo(int entrada, int saida, const Opcoes& opcoes, const Par
   Desfecho d;
   std::string resto;  // a record under way, carried into the next block
   bool fixada = false;
+  Bloco* b = nullptr;
+  std::size_t n = 0;  // bytes in `b`
   for (Leitura l = Leitura::mais; l == Leitura::mais && !corrida.falhou();) {
-    Bloco& b = corrida.proximo();
-    std::memcpy(b.entrada.get(), resto.data(), resto.size());
-    std::size_t n = resto.size();
-    l = encher(entrada, b.entrada.get(), n, capacidade, sinal, sinais);
+    if (!b) {
+      b = &corrida.proximo();
+      std::memcpy(b->entrada.get(), resto.data(), resto.size());
+      n = resto.size();
+      resto.clear();
+    }
+    const bool entre = leitor.entre_registros();
+    l = encher(entrada, b->entrada.get(), n, capacidade, sinal, sinais);
     if (l == Leitura::erro) d.erro = errno;
-    std::string_view dados(b.entrada.get(), n);
-    resto.clear();
+    std::string_view dados(b->entrada.get(), n);
 
-    sequencial.destino(&b.saida);
-    if (!leitor.entre_registros()) {
+    if (entre && l == Leitura::mais && n <= maximo_registro && ultimo_fim(dados, leitor.configuracao().separador) == 0)
+      continue;  // a record under way: read on into the same block
+    sequencial.destino(&b->saida);
+    if (!entre) {
       // Before the first record is decided, all of it; then to the record's end.
       std::size_t k = leitor.decidido() ? leitor.fim_do_registro(dados) : std::string_view::npos;
       if (k == std::string_view::npos) k = dados.size();
@@ -245,16 +252,16 @@ Desfecho Ler_Em_Paralelo(int entrada, int saida, const Opcoes& opcoes, const Par
       sequencial.esvaziar();
       dados.remove_prefix(k);
     }
+    b->registros = {};
     if (leitor.entre_registros()) {
       if (!fixada) corrida.fixar(leitor.configuracao());
       fixada = true;
       const std::size_t k = ultimo_fim(dados, leitor.configuracao().separador);
-      b.registros = dados.substr(0, k);
+      b->registros = dados.substr(0, k);
       resto.assign(dados.substr(k));
-    } else {
-      b.registros = {};
     }
-    corrida.entregar(b);
+    corrida.entregar(*b);
+    b = nullptr;
 
     if (resto.size() > maximo_registro || l == Leitura::fim) {
       // Echoed as it streams by, or judged at the end.
