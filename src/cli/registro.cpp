@@ -189,7 +189,7 @@ char* campo(char* o, const Configuracao& c, std::string_view t, bool simples = f
   *o++ = c.separador;
   const char especiais[] = {c.separador, '"', '\r', '\n'};
   if (!c.aspas && (simples || std::find_first_of(t.begin(), t.end(), especiais, especiais + 4) == t.end())) {
-    std::memcpy(o, t.data(), t.size());
+    if (!t.empty()) std::memcpy(o, t.data(), t.size());  // an empty view may hold no pointer
     return o + t.size();
   }
   *o++ = '"';
