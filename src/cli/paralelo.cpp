@@ -24,7 +24,7 @@ namespace ckie::lote {
 
 namespace {
 
-// Appends to a string chosen before each use.
+// Appends to a string chosen before each use: the reader's own output.
 class Saida_Acrescenta final : public Saida {
  public:
   Saida_Acrescenta() : Saida(0) {}
@@ -54,17 +54,31 @@ std::size_t ultimo_fim(std::string_view s, char separador) {
   return feito;
 }
 
-struct Bloco {
-  std::unique_ptr<char[]> entrada;
-  std::string_view registros;  // whole records for a worker; empty: nothing to judge
-  std::string saida;           // what the reader judged itself comes first
-  Contagem contagem;
-  bool pronto = false;         // judged: written at its turn
+// A piece of a worker's output, from a pool allocated once and reused, so
+// that memory neither grows nor scatters whatever the records give.
+struct Pedaco {
+  static constexpr std::size_t tamanho = std::size_t{1} << 16;
+  std::unique_ptr<char[]> dados;
+  std::size_t usados = 0;
 };
 
-// The ring of blocks and the threads around it.
+struct Bloco {
+  std::size_t numero = 0;  // in the input's order
+  std::unique_ptr<char[]> entrada;
+  std::string_view registros;    // whole records for a worker; empty: nothing to judge
+  std::string sequencial;        // what the reader judged itself, written first
+  std::vector<Pedaco> pedacos;   // then what the worker judged
+  Contagem contagem;
+  bool pronto = false;           // judged: written at its turn
+};
+
+// The ring of blocks and the threads around it. The workers' output waits
+// for its turn in at most `maximo_pedacos` pieces; the block whose turn it
+// is gets pieces beyond them, so the run always goes on.
 class Corrida {
  public:
+  static constexpr std::size_t maximo_pedacos = (std::size_t{12} << 20) / Pedaco::tamanho;
+
   Corrida(int saida, std::size_t blocos, std::size_t capacidade) : saida_(saida), blocos_(blocos) {
     for (Bloco& b : blocos_) b.entrada.reset(new char[capacidade]);
   }
@@ -78,7 +92,7 @@ class Corrida {
   void entregar(Bloco& b) {
     {
       const std::lock_guard l(m_);
-      ++lidos_;
+      b.numero = lidos_++;
       if (b.registros.empty()) {
         b.pronto = true;
       } else {
@@ -95,6 +109,7 @@ class Corrida {
     fim_ = true;
     trabalho_.notify_all();
     pronto_.notify_all();
+    espaco_.notify_all();
   }
   bool falhou() const {
     const std::lock_guard l(m_);
@@ -104,7 +119,30 @@ class Corrida {
   const Contagem& contagem() const { return contagem_; }  // after the threads end
 
   void trabalhar() {
-    Saida_Acrescenta saida;
+    // A worker's output, into its block's pieces.
+    class Saida_Bloco final : public Saida {
+     public:
+      explicit Saida_Bloco(Corrida& c) : Saida(0), corrida_(c) {}
+      Bloco* bloco = nullptr;
+
+     protected:
+      bool despejar(const char* dados, std::size_t n) override {
+        while (n > 0) {
+          if (bloco->pedacos.empty() || bloco->pedacos.back().usados == Pedaco::tamanho)
+            bloco->pedacos.push_back(corrida_.pedaco(*bloco));
+          Pedaco& p = bloco->pedacos.back();
+          const std::size_t k = std::min(n, Pedaco::tamanho - p.usados);
+          std::memcpy(p.dados.get() + p.usados, dados, k);
+          p.usados += k;
+          dados += k;
+          n -= k;
+        }
+        return true;
+      }
+
+     private:
+      Corrida& corrida_;
+    } saida(*this);
     for (;;) {
       Bloco* b;
       bool falhou;
@@ -117,7 +155,7 @@ class Corrida {
         falhou = erro_ != 0;
       }
       if (!falhou) {  // after a failed write, nothing more is judged
-        saida.destino(&b->saida);
+        saida.bloco = b;
         Julgar_Registros(configuracao_, b->registros, saida, b->contagem);
         saida.esvaziar();
       }
@@ -138,30 +176,59 @@ class Corrida {
         if (escritos_ == lidos_) return;
         b = &blocos_[escritos_ % blocos_.size()];
       }
-      int erro = 0;
-      for (std::size_t feito = 0; feito < b->saida.size() && erro == 0 && erro_ == 0;) {
-        const ssize_t w = ::write(saida_, b->saida.data() + feito, b->saida.size() - feito);
-        if (w >= 0) feito += static_cast<std::size_t>(w);
-        else if (errno != EINTR) erro = errno;
-      }
+      int erro = escrever_tudo(b->sequencial);
+      for (const Pedaco& p : b->pedacos)
+        if (erro == 0) erro = escrever_tudo({p.dados.get(), p.usados});
       const std::lock_guard l(m_);
       if (erro != 0) erro_ = erro;
       if (erro_ == 0) contagem_ += b->contagem;
-      b->saida.clear();
+      for (Pedaco& p : b->pedacos) livres_.push_back(std::move(p.dados));
+      em_uso_ -= b->pedacos.size();
+      b->pedacos.clear();
+      b->sequencial.clear();
       b->contagem = {};
       b->pronto = false;
       ++escritos_;
       livre_.notify_one();
+      espaco_.notify_all();
     }
   }
 
  private:
+  // A free piece for `b`'s output: waits while all are taken, unless it is
+  // `b`'s turn to be written (or nothing more will be).
+  Pedaco pedaco(const Bloco& b) {
+    std::unique_lock l(m_);
+    espaco_.wait(l, [&] { return em_uso_ < maximo_pedacos || b.numero == escritos_ || erro_ != 0; });
+    ++em_uso_;
+    Pedaco p;
+    if (livres_.empty()) {
+      l.unlock();
+      p.dados.reset(new char[Pedaco::tamanho]);
+    } else {
+      p.dados = std::move(livres_.back());
+      livres_.pop_back();
+    }
+    return p;
+  }
+  // 0, or the errno of the write that failed; once one has, writes nothing.
+  int escrever_tudo(std::string_view s) const {
+    while (!s.empty() && erro_ == 0) {
+      const ssize_t w = ::write(saida_, s.data(), s.size());
+      if (w >= 0) s.remove_prefix(static_cast<std::size_t>(w));
+      else if (errno != EINTR) return errno;
+    }
+    return 0;
+  }
+
   const int saida_;
   mutable std::mutex m_;
-  std::condition_variable livre_, trabalho_, pronto_;
+  std::condition_variable livre_, trabalho_, pronto_, espaco_;
   std::vector<Bloco> blocos_;
   std::size_t lidos_ = 0, escritos_ = 0;  // blocks handed in, written
   std::deque<Bloco*> fila_;               // blocks waiting for a worker
+  std::vector<std::unique_ptr<char[]>> livres_;  // pieces free for any block
+  std::size_t em_uso_ = 0;                // pieces holding output
   bool fim_ = false;
   int erro_ = 0;                          // a write failed
   Configuracao configuracao_;
@@ -205,7 +272,7 @@ unsigned Processadores() {
 Desfecho Ler_Em_Paralelo(int entrada, int saida, const Opcoes& opcoes, const Paralelo& paralelo,
                          const volatile std::sig_atomic_t* sinal, const sigset_t* sinais) {
   const unsigned trabalhadores = std::max(1u, paralelo.trabalhadores);
-  const std::size_t bloco = std::max<std::size_t>(paralelo.bloco, 1);
+  const std::size_t bloco = std::max<std::size_t>(paralelo.bloco, 1);  // read at a time
   // Room for a record carried over, as long as kept, and a block's read.
   const std::size_t capacidade = maximo_registro + bloco;
   Corrida corrida(saida, 2 * std::size_t{trabalhadores} + 2, capacidade);
@@ -237,13 +304,13 @@ Desfecho Ler_Em_Paralelo(int entrada, int saida, const Opcoes& opcoes, const Par
       resto.clear();
     }
     const bool entre = leitor.entre_registros();
-    l = encher(entrada, b->entrada.get(), n, capacidade, sinal, sinais);
+    l = encher(entrada, b->entrada.get(), n, std::min(capacidade, n + bloco), sinal, sinais);
     if (l == Leitura::erro) d.erro = errno;
     std::string_view dados(b->entrada.get(), n);
 
     if (entre && l == Leitura::mais && n <= maximo_registro && ultimo_fim(dados, leitor.configuracao().separador) == 0)
       continue;  // a record under way: read on into the same block
-    sequencial.destino(&b->saida);
+    sequencial.destino(&b->sequencial);
     if (!entre) {
       // Before the first record is decided, all of it; then to the record's end.
       std::size_t k = leitor.decidido() ? leitor.fim_do_registro(dados) : std::string_view::npos;
@@ -267,7 +334,7 @@ Desfecho Ler_Em_Paralelo(int entrada, int saida, const Opcoes& opcoes, const Par
       // Echoed as it streams by, or judged at the end.
       Bloco& t = corrida.proximo();
       t.registros = {};
-      sequencial.destino(&t.saida);
+      sequencial.destino(&t.sequencial);
       leitor.alimentar(resto);
       resto.clear();
       if (l == Leitura::fim) leitor.terminar();

@@ -19,7 +19,7 @@ namespace ckie::lote {
 struct Paralelo {
   unsigned trabalhadores = 2;  // threads judging blocks
   // Bytes read at a time; blocks in flight are bounded, so is memory.
-  std::size_t bloco = std::size_t{1} << 18;
+  std::size_t bloco = std::size_t{1} << 16;
 };
 
 struct Desfecho {
