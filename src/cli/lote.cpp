@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 
 namespace ckie::lote {
@@ -255,7 +256,10 @@ void Esperar(int fd, const volatile std::sig_atomic_t* sinal, const sigset_t* si
 Fim Ler(int fd, Leitor& leitor, Saida& saida, bool imediato, const volatile std::sig_atomic_t* sinal,
         const sigset_t* sinais) {
   constexpr std::size_t tamanho = std::size_t{1} << 20;
-  const std::unique_ptr<char[]> buffer(new char[tamanho]);
+  // At a cache line's start: a read into memory that is not copies several times slower.
+  constexpr std::size_t linha = 64;
+  const std::unique_ptr<char[]> memoria(new char[tamanho + linha]);
+  char* const buffer = memoria.get() + (linha - reinterpret_cast<std::uintptr_t>(memoria.get()) % linha);
   for (;;) {
     if (sinal && *sinal) return Fim::sinal;
     pollfd p{fd, POLLIN, 0};
@@ -265,13 +269,13 @@ Fim Ler(int fd, Leitor& leitor, Saida& saida, bool imediato, const volatile std:
       Esperar(fd, sinal, sinais);
       continue;
     }
-    const ssize_t r = ::read(fd, buffer.get(), tamanho);
+    const ssize_t r = ::read(fd, buffer, tamanho);
     if (r < 0) {
       if (errno == EINTR || errno == EAGAIN) continue;
       return Fim::leitura;
     }
     if (r == 0) break;
-    if (!leitor.alimentar({buffer.get(), static_cast<std::size_t>(r)}))
+    if (!leitor.alimentar({buffer, static_cast<std::size_t>(r)}))
       return leitor.erro_de_uso().empty() ? Fim::escrita : Fim::uso;
   }
   leitor.terminar();

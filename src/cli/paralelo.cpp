@@ -13,6 +13,7 @@
 
 #include <cerrno>
 #include <condition_variable>
+#include <cstdint>
 #include <cstring>
 #include <deque>
 #include <memory>
@@ -64,7 +65,8 @@ struct Pedaco {
 
 struct Bloco {
   std::size_t numero = 0;  // in the input's order
-  std::unique_ptr<char[]> entrada;
+  std::unique_ptr<char[]> memoria;
+  char* entrada = nullptr;  // in `memoria`, at a cache line
   std::string_view registros;    // whole records for a worker; empty: nothing to judge
   std::string sequencial;        // what the reader judged itself, written first
   std::vector<Pedaco> pedacos;   // then what the worker judged
@@ -79,8 +81,14 @@ class Corrida {
  public:
   static constexpr std::size_t maximo_pedacos = (std::size_t{12} << 20) / Pedaco::tamanho;
 
+  // A read into memory not at a cache line's start copies several times slower.
+  static constexpr std::size_t linha = 64;
+
   Corrida(int saida, std::size_t blocos, std::size_t capacidade) : saida_(saida), blocos_(blocos) {
-    for (Bloco& b : blocos_) b.entrada.reset(new char[capacidade]);
+    for (Bloco& b : blocos_) {
+      b.memoria.reset(new char[capacidade + 2 * linha]);
+      b.entrada = b.memoria.get() + (linha - reinterpret_cast<std::uintptr_t>(b.memoria.get()) % linha);
+    }
   }
 
   // The reader's side: the next free block (waits for one), then hands it in.
@@ -295,20 +303,22 @@ Desfecho Ler_Em_Paralelo(int entrada, int saida, const Opcoes& opcoes, const Par
   std::string resto;  // a record under way, carried into the next block
   bool fixada = false;
   Bloco* b = nullptr;
-  std::size_t n = 0;  // bytes in `b`
+  std::size_t inicio = 0, n = 0;  // where the data lie in `b`
   for (Leitura l = Leitura::mais; l == Leitura::mais && !corrida.falhou();) {
     if (!b) {
       b = &corrida.proximo();
-      std::memcpy(b->entrada.get(), resto.data(), resto.size());
-      n = resto.size();
+      // The rest just before a cache line, where the read goes.
+      inicio = (Corrida::linha - resto.size() % Corrida::linha) % Corrida::linha;
+      std::memcpy(b->entrada + inicio, resto.data(), resto.size());
+      n = inicio + resto.size();
       resto.clear();
     }
     const bool entre = leitor.entre_registros();
-    l = encher(entrada, b->entrada.get(), n, std::min(capacidade, n + bloco), sinal, sinais);
+    l = encher(entrada, b->entrada, n, std::min(inicio + capacidade, n + bloco), sinal, sinais);
     if (l == Leitura::erro) d.erro = errno;
-    std::string_view dados(b->entrada.get(), n);
+    std::string_view dados(b->entrada + inicio, n - inicio);
 
-    if (entre && l == Leitura::mais && n <= maximo_registro && ultimo_fim(dados, leitor.configuracao().separador) == 0)
+    if (entre && l == Leitura::mais && dados.size() <= maximo_registro && ultimo_fim(dados, leitor.configuracao().separador) == 0)
       continue;  // a record under way: read on into the same block
     sequencial.destino(&b->sequencial);
     if (!entre) {
