@@ -1,6 +1,9 @@
-// The batch reader on any bytes: one output line per input line, and the
-// same output however the input is split into pieces.
-#include <algorithm>
+// The batch reader on any bytes and any column choice: the same output
+// however the input is split into pieces, every input byte found in the
+// output in order, and nothing written when the columns cannot be told.
+//   byte 0: bit 0 --explica; bits 1-2 the separator (found, tab, ';', ',');
+//           bits 3-4 the columns (two fields, by position, by name, one by name)
+//   byte 1: the piece size; byte 2: positions or which names
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -11,28 +14,52 @@
 
 namespace {
 
-std::string ler(std::string_view entrada, std::size_t pedaco, bool explica) {
+struct Resultado {
+  std::string saida;
+  std::string erro_de_uso;
+  std::uint64_t registros;
+};
+
+Resultado ler(std::string_view entrada, std::size_t pedaco, const ckie::lote::Opcoes& opcoes) {
   ckie::lote::Saida_Texto saida;
-  ckie::lote::Leitor leitor(saida, explica);
-  for (std::size_t i = 0; i < entrada.size(); i += pedaco) leitor.alimentar(entrada.substr(i, pedaco));
+  ckie::lote::Leitor leitor(saida, opcoes);
+  for (std::size_t i = 0; i < entrada.size(); i += pedaco)
+    if (!leitor.alimentar(entrada.substr(i, pedaco))) break;
   leitor.terminar();
-  if (leitor.contagem().linhas() != static_cast<std::size_t>(std::count(entrada.begin(), entrada.end(), '\n')) +
-                                        (!entrada.empty() && entrada.back() != '\n'))
-    std::abort();
-  return saida.texto();
+  return {saida.texto(), leitor.erro_de_uso(), leitor.contagem().linhas()};
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* dados, std::size_t n) {
-  if (n < 1) return 0;
-  const bool explica = dados[0] & 1;
-  const std::size_t pedaco = 1 + (dados[0] >> 1);
-  const std::string_view entrada(reinterpret_cast<const char*>(dados) + 1, n - 1);
-  const std::string inteiro = ler(entrada, entrada.size() + 1, explica);
-  const std::size_t linhas = static_cast<std::size_t>(std::count(entrada.begin(), entrada.end(), '\n')) +
-                             (!entrada.empty() && entrada.back() != '\n');
-  if (static_cast<std::size_t>(std::count(inteiro.begin(), inteiro.end(), '\n')) != linhas) std::abort();
-  if (ler(entrada, pedaco, explica) != inteiro) std::abort();
+  if (n < 3) return 0;
+  ckie::lote::Opcoes opcoes;
+  opcoes.explica = dados[0] & 1;
+  opcoes.separador = "\0\t;,"[dados[0] >> 1 & 3];
+  constexpr const char* nomes[] = {"UF", "ie", "Inscrição Estadual", "estado", "x"};
+  switch (dados[0] >> 3 & 3) {
+    case 1: opcoes.uf.posicao = 1 + (dados[2] & 7), opcoes.ie.posicao = 1 + (dados[2] >> 3 & 7); break;
+    case 2: opcoes.uf.nome = nomes[dados[2] % 5], opcoes.ie.nome = nomes[dados[2] / 5 % 5]; break;
+    case 3: opcoes.ie.nome = nomes[dados[2] % 5]; break;
+    default: break;
+  }
+  const std::size_t pedaco = 1 + dados[1];
+  const std::string_view entrada(reinterpret_cast<const char*>(dados) + 3, n - 3);
+
+  const Resultado inteiro = ler(entrada, entrada.size() + 1, opcoes);
+  const Resultado partido = ler(entrada, pedaco, opcoes);
+  if (partido.saida != inteiro.saida || partido.erro_de_uso != inteiro.erro_de_uso ||
+      partido.registros != inteiro.registros)
+    std::abort();
+  if (!inteiro.erro_de_uso.empty()) {
+    if (!inteiro.saida.empty()) std::abort();
+    return 0;
+  }
+  // The input is a subsequence of the output, but for line ends at its very end.
+  std::string_view e = entrada;
+  while (!e.empty() && (e.back() == '\r' || e.back() == '\n')) e.remove_suffix(1);
+  std::size_t k = 0;
+  for (char c : inteiro.saida) k += k < e.size() && c == e[k];
+  if (k != e.size()) std::abort();
   return 0;
 }

@@ -235,6 +235,8 @@ void Leitor::terminar() {
       }
     }
     pendente_.clear();
+  } else if (!decidido_ && bom_ == bom.size()) {
+    saida_.escrever(bom);  // a file of a mark alone
   }
   saida_.esvaziar();
 }

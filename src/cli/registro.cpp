@@ -20,6 +20,8 @@ constexpr std::size_t bytes_campo = 4 * maximo_campo + 4;
 
 bool branco(char c) { return c == ' ' || c == '\t'; }
 
+bool contem(std::string_view s, char c) { return !s.empty() && std::memchr(s.data(), c, s.size()); }
+
 std::string_view aparar(std::string_view s) {
   while (!s.empty() && branco(s.front())) s.remove_prefix(1);
   while (!s.empty() && branco(s.back())) s.remove_suffix(1);
@@ -38,6 +40,10 @@ struct Partes {
 template <class F>
 bool campos(std::string_view r, char sep, F&& campo, bool sabido_sem_aspas = false) {
   std::size_t n = 0, inicio = 0;
+  if (r.empty()) {
+    campo(n, r);
+    return false;
+  }
   if (sabido_sem_aspas || !std::memchr(r.data(), '"', r.size())) {
     for (;;) {
       const void* s = std::memchr(r.data() + inicio, sep, r.size() - inicio);
@@ -73,9 +79,7 @@ Partes partir(std::string_view r, char sep, std::size_t uf, std::size_t ie, bool
     // The usual record: a two-letter code first.
     p.uf = r.substr(0, 2);
     p.ie = r.substr(3);
-    p.n = 2;
-    for (char ch : p.ie) p.n += ch == sep;
-    p.n = std::min<std::size_t>(p.n, 3);
+    p.n = contem(p.ie, sep) ? 3 : 2;
     if (p.n == 2) return p;
   }
   p.aberta = campos(
@@ -100,7 +104,7 @@ bool limpo(std::string_view s) {
     alto |= w;
   }
   for (; i < s.size(); ++i) alto |= static_cast<unsigned char>(s[i]);
-  return (alto & 0x8080808080808080) == 0 && !std::memchr(s.data(), '\0', s.size());
+  return (alto & 0x8080808080808080) == 0 && !contem(s, '\0');
 }
 
 // A field's text: unquoted ("" a quote; anything after the closing quote
@@ -160,7 +164,7 @@ std::size_t caracteres(std::string_view s) {
 std::string_view ilegivel(std::string_view s, bool simples) {
   if (s.data() == nullptr) return "campo com mais de 1000 caracteres";
   if (s.size() <= maximo_campo && simples) return "";
-  if (std::memchr(s.data(), '\0', s.size())) return "campo com byte NUL";
+  if (contem(s, '\0')) return "campo com byte NUL";
   if (!utf8_valido(s)) return "campo com UTF-8 inválido";
   if (caracteres(s) > maximo_campo) return "campo com mais de 1000 caracteres";
   return "";
@@ -187,9 +191,12 @@ bool e_isento(std::string_view numero) {
 // `simples`: `t` is known to hold none of those.
 char* campo(char* o, const Configuracao& c, std::string_view t, bool simples = false) {
   *o++ = c.separador;
-  const char especiais[] = {c.separador, '"', '\r', '\n'};
-  if (!c.aspas && (simples || std::find_first_of(t.begin(), t.end(), especiais, especiais + 4) == t.end())) {
-    if (!t.empty()) std::memcpy(o, t.data(), t.size());  // an empty view may hold no pointer
+  if (!simples && !c.aspas) {
+    simples = true;
+    for (char especial : {c.separador, '"', '\r', '\n'}) simples &= !contem(t, especial);
+  }
+  if (!c.aspas && simples) {
+    if (!t.empty()) std::memcpy(o, t.data(), t.size());
     return o + t.size();
   }
   *o++ = '"';
@@ -420,9 +427,10 @@ void julgar(const Configuracao& c, std::string_view r, std::string_view fim, Sai
   char* o = inicio;
   // Short records, the usual ones, copied as one fixed-size word.
   constexpr std::size_t palavra_inteira = 32;
-  std::memcpy(o, r.data(), legiveis >= palavra_inteira && r.size() <= palavra_inteira ? palavra_inteira : r.size());
+  const std::size_t copia = legiveis >= palavra_inteira && r.size() <= palavra_inteira ? palavra_inteira : r.size();
+  if (copia > 0) std::memcpy(o, r.data(), copia);
   o += r.size();
-  std::memset(o, c.separador, falta);
+  if (falta > 0) std::memset(o, c.separador, falta);
   o += falta;
   if (!c.aspas) {
     // The verdict words, padded for a fixed-size copy.
@@ -433,9 +441,10 @@ void julgar(const Configuracao& c, std::string_view r, std::string_view fim, Sai
   } else {
     o = campo(o, c, palavras[v], true);
   }
-  if (c.explica) o = campo(o, c, motivo);
+  // Reasons hold no quote nor line break; a ';' or ',' perhaps.
+  if (c.explica) o = campo(o, c, motivo, !contem(motivo, c.separador));
   if (fim.size() == 1) *o = fim[0];
-  else std::memcpy(o, fim.data(), fim.size());
+  else if (!fim.empty()) std::memcpy(o, fim.data(), fim.size());
   saida.avancar(static_cast<std::size_t>(o + fim.size() - inicio));
 }
 
@@ -446,7 +455,7 @@ void Julgar(const Configuracao& c, std::string_view r, std::string_view fim, Sai
 }
 
 std::size_t Julgar_Registros(const Configuracao& c, std::string_view registros, Saida& saida, Contagem& contagem) {
-  if (std::memchr(registros.data(), '"', registros.size())) {
+  if (contem(registros, '"')) {
     // Quotes: a line end may lie inside a field.
     Varredor v;
     v.separador(c.separador);

@@ -157,7 +157,7 @@ TEST(Lote, FimDeArquivo) {
   EXPECT_EQ(ler("SP\t790443516292\r").saida, "SP\t790443516292\tvalida\n");
   EXPECT_EQ(ler("SP;790443516292\r\nRJ;12345674").saida, "SP;790443516292;valida\r\nRJ;12345674;valida\r\n");
   EXPECT_EQ(ler("\n\n").contagem.erro, 2u);
-  EXPECT_EQ(ler("\xEF\xBB\xBF").saida, "");
+  EXPECT_EQ(ler("\xEF\xBB\xBF").saida, "\xEF\xBB\xBF");
 }
 
 // Any run of CRs before the line end ends the record; the line end is kept.

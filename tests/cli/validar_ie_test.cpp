@@ -1,11 +1,15 @@
 // validar-ie as a user runs it: arguments, output and exit status.
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdio>
+#include <cstring>
+#include <iterator>
 #include <algorithm>
 #include <fstream>
 #include <set>
@@ -205,6 +209,203 @@ TEST(ValidarIe, RegrasVigentes) {
   EXPECT_EQ(tamanhos, (std::set<std::size_t>{10, 18}));  // 0321418-40 and 18.1.001.0000004-9
   EXPECT_EQ(rodar({"--regras", "novas", "PE", "1"}).status, 2);
   EXPECT_EQ(rodar({"--regras"}).status, 2);
+}
+
+}  // namespace
+
+namespace {
+
+std::string ler_arquivo(const std::string& caminho) {
+  std::ifstream f(caminho, std::ios::binary);
+  return {std::istreambuf_iterator<char>(f), {}};
+}
+
+// Real-looking exports, each checked byte for byte.
+TEST(ValidarIe, Planilhas) {
+  struct {
+    const char* arquivo;
+    std::vector<std::string> opcoes;
+    int status;
+  } casos[] = {
+      {"bom.csv", {}, 1},                   // Excel's "CSV UTF-8": a byte-order mark, CR LF
+      {"aspas.csv", {}, 1},                 // every field quoted, blanks around the state
+      {"cabecalho.csv", {}, 1},             // "CNPJ";"IE";"UF"
+      {"colunas.csv", {"--explica"}, 1},    // an ERP's export, more columns than two
+      {"latin1.csv", {}, 0},                // Windows accents in the other columns
+      {"quebra.csv", {}, 0},                // a quoted address over two lines
+      {"por_nome.csv", {"--uf", "Sigla do Estado", "--ie", "insc. est."}, 1},
+      {"por_posicao.csv", {"--uf", "3", "--ie", "2"}, 1},
+  };
+  for (const auto& c : casos) {
+    const std::string base = std::string(PLANILHAS) + c.arquivo;
+    std::vector<std::string> args = c.opcoes;
+    args.push_back(base);
+    const Execucao e = rodar(args);
+    EXPECT_EQ(e.status, c.status) << c.arquivo << ": " << e.erros;
+    EXPECT_TRUE(e.saida == ler_arquivo(base.substr(0, base.rfind('.')) + ".saida")) << c.arquivo << ":\n" << e.saida;
+    // The same from standard input.
+    args.back() = "-";
+    EXPECT_EQ(rodar(args, ler_arquivo(base)).saida, e.saida) << c.arquivo;
+  }
+}
+
+TEST(ValidarIe, LoteSemComoSaberAsColunas) {
+  for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+           {std::string(PLANILHAS) + "sem_cabecalho.csv"},
+           {std::string(PLANILHAS) + "por_nome.csv"},
+           {"--uf", "UF", "--ie", "IE", std::string(PLANILHAS) + "por_posicao.csv"}}) {
+    const Execucao e = rodar(args);
+    EXPECT_EQ(e.status, 2) << args[0];
+    EXPECT_EQ(e.saida, "");
+    EXPECT_NE(e.erros.find("--uf"), std::string::npos) << e.erros;
+    EXPECT_NE(e.erros.find("validar-ie --help"), std::string::npos);
+  }
+  for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+           {"--uf", "-"}, {"--ie"}, {"--uf", "0", "--ie", "1", "-"}, {"--separador", "|", "-"}, {"--separador"}}) {
+    const Execucao e = rodar(args, "SP;790443516292\n");
+    EXPECT_EQ(e.status, 2) << args[0];
+    EXPECT_EQ(e.saida, "");
+  }
+  const Execucao tab = rodar({"--separador", "tab", "-"}, "SP;790443516292\n");
+  EXPECT_EQ(tab.saida, "SP;790443516292\t\terro\n");
+  EXPECT_EQ(rodar({"--separador", ";", "-"}, "SP;790443516292\n").saida, "SP;790443516292;valida\n");
+}
+
+// A child with the given standard input and output, standard error to a
+// pipe. Pipes are made close-on-exec, so that no other child holds them open.
+struct Filho {
+  pid_t pid;
+  int erros;
+};
+
+Filho lancar(std::vector<std::string> args, int entrada, int saida, bool sem_sigpipe = false) {
+  int err[2];
+  EXPECT_EQ(::pipe2(err, O_CLOEXEC), 0);
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    if (sem_sigpipe) std::signal(SIGPIPE, SIG_IGN);  // as under service managers
+    ::dup2(entrada, 0);
+    ::dup2(saida, 1);
+    ::dup2(err[1], 2);
+    ::close(err[0]);
+    std::vector<char*> argv{const_cast<char*>(VALIDAR_IE)};
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    ::execv(VALIDAR_IE, argv.data());
+    ::_exit(127);
+  }
+  ::close(err[1]);
+  return {pid, err[0]};
+}
+
+// Waits for the child, killing it after 30 s so that a hang fails the test.
+int esperar(pid_t pid) {
+  int status = 0;
+  for (int i = 0; i < 3000; ++i) {
+    if (::waitpid(pid, &status, WNOHANG) == pid) return WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
+    ::usleep(10000);
+  }
+  ::kill(pid, SIGKILL);
+  ::waitpid(pid, &status, 0);
+  ADD_FAILURE() << "validar-ie did not stop";
+  return -1;
+}
+
+// An endless input: `yes` writing one record over and over.
+FILE* sem_fim(const char* registro) { return ::popen((std::string("exec yes '") + registro + "'").c_str(), "r"); }
+
+// After a failed write the batch stops at once, even on an endless input.
+TEST(ValidarIe, LoteParaAoFalharAEscrita) {
+  {  // a full disk
+    const int cheio = ::open("/dev/full", O_WRONLY);
+    ASSERT_GE(cheio, 0);
+    for (bool infinita : {false, true}) {
+      FILE* yes = infinita ? sem_fim("SP;790443516292") : nullptr;
+      char modelo[] = "/tmp/validar-ie-entrada-XXXXXX";
+      const int arquivo = ::mkstemp(modelo);
+      ::unlink(modelo);
+      ASSERT_EQ(::write(arquivo, "SP;790443516292\n", 16), 16);
+      ::lseek(arquivo, 0, SEEK_SET);
+      const Filho f = lancar({"-"}, infinita ? ::fileno(yes) : arquivo, cheio);
+      const std::string erros = ler_tudo(f.erros);
+      EXPECT_EQ(esperar(f.pid), 2);
+      EXPECT_EQ(erros, "validar-ie: erro ao escrever: " + std::string(std::strerror(ENOSPC)) + "\n");
+      ::close(arquivo);
+      if (yes) ::pclose(yes);
+    }
+    ::close(cheio);
+  }
+  {  // a closed pipe, SIGPIPE ignored
+    int out[2];
+    ASSERT_EQ(::pipe2(out, O_CLOEXEC), 0);
+    ::close(out[0]);
+    FILE* yes = sem_fim("SP;790443516292");
+    const Filho f = lancar({"-"}, ::fileno(yes), out[1], true);
+    ::close(out[1]);
+    const std::string erros = ler_tudo(f.erros);
+    EXPECT_EQ(esperar(f.pid), 2);
+    EXPECT_EQ(erros, "validar-ie: erro ao escrever: " + std::string(std::strerror(EPIPE)) + "\n");
+    ::pclose(yes);
+  }
+}
+
+// A signal mid-run: whole records only, the counts of what was written, 128 + signal.
+TEST(ValidarIe, LoteInterrompido) {
+  for (int sinal : {SIGTERM, SIGINT, SIGHUP}) {
+    int out[2];
+    ASSERT_EQ(::pipe2(out, O_CLOEXEC), 0);
+    FILE* yes = sem_fim("RJ;12345674");
+    const Filho f = lancar({"-"}, ::fileno(yes), out[1]);
+    ::close(out[1]);
+    std::string saida;
+    char b[65536];
+    for (ssize_t n; saida.size() < 300000 && (n = ::read(out[0], b, sizeof b)) > 0;) saida.append(b, static_cast<std::size_t>(n));
+    ::kill(f.pid, sinal);
+    saida += ler_tudo(out[0]);
+    const std::string erros = ler_tudo(f.erros);
+    EXPECT_EQ(esperar(f.pid), 128 + sinal);
+    ::pclose(yes);
+    const std::size_t registros = static_cast<std::size_t>(std::count(saida.begin(), saida.end(), '\n'));
+    EXPECT_GT(registros, 0u);
+    std::istringstream linhas(saida);
+    std::size_t inteiros = 0;
+    for (std::string l; std::getline(linhas, l);) inteiros += l == "RJ;12345674;valida";
+    EXPECT_EQ(inteiros, registros);
+    EXPECT_EQ(saida.back(), '\n');
+    const std::string n = std::to_string(registros);
+    EXPECT_EQ(erros, "validar-ie: " + n + " linhas: " + n + " valida, 0 invalida, 0 erro, 0 isento\n"
+                     "validar-ie: interrompido pelo sinal " + std::to_string(sinal) + "\n");
+  }
+}
+
+// Fed slowly through a pipe, each answer comes as its record is read.
+TEST(ValidarIe, LoteRespondeACadaRegistro) {
+  int in[2], out[2];
+  ASSERT_EQ(::pipe2(in, O_CLOEXEC), 0);
+  ASSERT_EQ(::pipe2(out, O_CLOEXEC), 0);
+  const Filho f = lancar({"--explica", "-"}, in[0], out[1]);
+  ::close(in[0]);
+  ::close(out[1]);
+  const std::string registros[] = {"UF;IE\n", "SP;790443516292\n", "AC;07.229.710/282-37\n"};
+  const std::string respostas[] = {"UF;IE;veredito;motivo\n", "SP;790443516292;valida;\n",
+                                   "AC;07.229.710/282-37;invalida;dígito verificador 13: esperado 6, encontrado 7\n"};
+  for (int i = 0; i < 3; ++i) {
+    ASSERT_EQ(::write(in[1], registros[i].data(), registros[i].size()), static_cast<ssize_t>(registros[i].size()));
+    std::string chegou;
+    while (chegou.size() < respostas[i].size()) {
+      pollfd p{out[0], POLLIN, 0};
+      ASSERT_EQ(::poll(&p, 1, 30000), 1) << "no answer to " << registros[i];
+      char b[256];
+      const ssize_t n = ::read(out[0], b, sizeof b);
+      ASSERT_GT(n, 0);
+      chegou.append(b, static_cast<std::size_t>(n));
+    }
+    EXPECT_EQ(chegou, respostas[i]);
+  }
+  ::close(in[1]);
+  EXPECT_EQ(ler_tudo(out[0]), "");
+  EXPECT_EQ(ler_tudo(f.erros), "validar-ie: 2 linhas: 1 valida, 1 invalida, 0 erro, 0 isento\n");
+  EXPECT_EQ(esperar(f.pid), 1);
 }
 
 }  // namespace
