@@ -304,6 +304,10 @@ Desfecho Ler_Em_Paralelo(int entrada, int saida, const Opcoes& opcoes, const Par
   bool fixada = false;
   Bloco* b = nullptr;
   std::size_t inicio = 0, n = 0;  // where the data lie in `b`
+  // The scan of a record under way in `b`, so that what was read before is
+  // not scanned again as more comes.
+  Varredor corte;
+  std::size_t visto = 0;
   for (Leitura l = Leitura::mais; l == Leitura::mais && !corrida.falhou();) {
     if (!b) {
       b = &corrida.proximo();
@@ -312,14 +316,25 @@ Desfecho Ler_Em_Paralelo(int entrada, int saida, const Opcoes& opcoes, const Par
       std::memcpy(b->entrada + inicio, resto.data(), resto.size());
       n = inicio + resto.size();
       resto.clear();
+      corte = Varredor{};
+      corte.separador(leitor.configuracao().separador);
+      visto = 0;
     }
     const bool entre = leitor.entre_registros();
     l = encher(entrada, b->entrada, n, std::min(inicio + capacidade, n + bloco), sinal, sinais);
     if (l == Leitura::erro) d.erro = errno;
     std::string_view dados(b->entrada + inicio, n - inicio);
 
-    if (entre && l == Leitura::mais && dados.size() <= maximo_registro && ultimo_fim(dados, leitor.configuracao().separador) == 0)
-      continue;  // a record under way: read on into the same block
+    std::size_t fim_registros = 0;  // of the whole records in `dados`, once the reader is between them
+    if (entre) {
+      const std::size_t k = corte.fim(dados.substr(visto));
+      if (k == std::string_view::npos) {
+        visto = dados.size();
+        if (l == Leitura::mais && dados.size() <= maximo_registro) continue;  // read on into the same block
+      } else {
+        fim_registros = visto + k + ultimo_fim(dados.substr(visto + k), leitor.configuracao().separador);
+      }
+    }
     sequencial.destino(&b->sequencial);
     if (!entre) {
       // Before the first record is decided, all of it; then to the record's end.
@@ -333,7 +348,7 @@ Desfecho Ler_Em_Paralelo(int entrada, int saida, const Opcoes& opcoes, const Par
     if (leitor.entre_registros()) {
       if (!fixada) corrida.fixar(leitor.configuracao());
       fixada = true;
-      const std::size_t k = ultimo_fim(dados, leitor.configuracao().separador);
+      const std::size_t k = entre ? fim_registros : ultimo_fim(dados, leitor.configuracao().separador);
       b->registros = dados.substr(0, k);
       resto.assign(dados.substr(k));
     }

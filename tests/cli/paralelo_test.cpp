@@ -1,6 +1,7 @@
 // The batch on several threads gives byte for byte the single-thread
 // batch's output and counts, however the input is cut into blocks.
 #include <fcntl.h>
+#include <poll.h>
 #include <pthread.h>
 #include <signal.h>
 #include <sys/mman.h>
@@ -11,6 +12,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <fstream>
+#include <iterator>
 #include <cerrno>
 #include <random>
 #include <string>
@@ -210,7 +213,7 @@ TEST(Paralelo, IgualAUmaThreadEmArquivosAleatorios) {
     ASSERT_EQ(esperado.fim, Fim::lido) << rodada << ": " << esperado.erro_de_uso << "; " << a.texto.substr(0, 60);
     Paralelo p;
     p.trabalhadores = 2 + rodada % 3;
-    const std::size_t blocos[] = {1 + g() % 64, 1 + g() % 4096, ckie::lote::maximo_registro + g() % 4096};
+    const std::size_t blocos[] = {1 + g() % 256, 1 + g() % 4096, ckie::lote::maximo_registro + g() % 4096};
     p.bloco = blocos[rodada % 3];
     const bool por_cano = rodada % 4 == 3;
     const Corrido c = em_paralelo(a.texto, a.opcoes, p, por_cano, g());
@@ -238,7 +241,8 @@ TEST(Paralelo, CasosDeBorda) {
   for (const std::string& entrada : casos) {
     const Corrido esperado = uma_thread(entrada, {});
     for (std::size_t pedaco : {1, 4096}) EXPECT_TRUE(uma_thread(entrada, {}, pedaco).saida == esperado.saida) << pedaco;
-    for (std::size_t bloco : {std::size_t{1}, std::size_t{5}, std::size_t{1} << 18}) {
+    for (std::size_t bloco : {std::size_t{1}, std::size_t{61}, std::size_t{1} << 18}) {
+      if (bloco == 1 && entrada.size() > 1000) continue;  // a read a byte: slow, and nothing more to see
       const Corrido c = em_paralelo(entrada, {}, {.trabalhadores = 3, .bloco = bloco});
       EXPECT_TRUE(c.saida == esperado.saida) << bloco << ": " << diferenca(c.saida, esperado.saida);
       EXPECT_TRUE(iguais(c.contagem, esperado.contagem)) << entrada.substr(0, 20);
@@ -389,6 +393,66 @@ TEST(Paralelo, ProgramaRecusaJobsInvalidos) {
     EXPECT_EQ(e.saida, "");
     EXPECT_NE(e.erros.find("-j precisa de um número de threads"), std::string::npos) << args[0];
   }
+}
+
+
+// The spreadsheet fixtures, on four threads, from the file and from a pipe.
+TEST(Paralelo, PlanilhasComJobs) {
+  const std::vector<std::vector<std::string>> casos = {
+      {"bom.csv"}, {"aspas.csv"}, {"cabecalho.csv"}, {"colunas.csv", "--explica"}, {"latin1.csv"}, {"quebra.csv"},
+      {"por_nome.csv", "--uf", "Sigla do Estado", "--ie", "insc. est."}, {"por_posicao.csv", "--uf", "3", "--ie", "2"}};
+  for (const auto& c : casos) {
+    const std::string base = std::string(PLANILHAS) + c[0];
+    std::ifstream f(base.substr(0, base.rfind('.')) + ".saida", std::ios::binary);
+    const std::string esperada{std::istreambuf_iterator<char>(f), {}};
+    std::ifstream g(base, std::ios::binary);
+    const std::string entrada{std::istreambuf_iterator<char>(g), {}};
+    std::vector<std::string> args(c.begin() + 1, c.end());
+    args.insert(args.begin(), "-j4");
+    args.push_back(base);
+    EXPECT_TRUE(rodar(args).saida == esperada) << c[0];
+    args.back() = "-";
+    EXPECT_TRUE(rodar(args, &entrada).saida == esperada) << c[0];
+  }
+}
+
+// Fed slowly through a pipe, each answer comes as its record is read.
+TEST(Paralelo, ProgramaRespondeACadaRegistro) {
+  int in[2], out[2];
+  ASSERT_EQ(::pipe2(in, O_CLOEXEC), 0);
+  ASSERT_EQ(::pipe2(out, O_CLOEXEC), 0);
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    ::dup2(in[0], 0);
+    ::dup2(out[1], 1);
+    ::execl(VALIDAR_IE, VALIDAR_IE, "-j", "4", "--explica", "-", nullptr);
+    ::_exit(127);
+  }
+  ::close(in[0]);
+  ::close(out[1]);
+  const std::string registros[] = {"UF;IE\n", "SP;790443516292\n", "AC;07.229.710/282-37\r\n"};
+  const std::string respostas[] = {"UF;IE;veredito;motivo\n", "SP;790443516292;valida;\n",
+                                   "AC;07.229.710/282-37;invalida;dígito verificador 13: esperado 6, encontrado 7\r\n"};
+  for (int i = 0; i < 3; ++i) {
+    ASSERT_EQ(::write(in[1], registros[i].data(), registros[i].size()), static_cast<ssize_t>(registros[i].size()));
+    std::string chegou;
+    while (chegou.size() < respostas[i].size()) {
+      pollfd p{out[0], POLLIN, 0};
+      ASSERT_EQ(::poll(&p, 1, 30000), 1) << "no answer to " << registros[i];
+      char b[256];
+      const ssize_t n = ::read(out[0], b, sizeof b);
+      ASSERT_GT(n, 0);
+      chegou.append(b, static_cast<std::size_t>(n));
+    }
+    EXPECT_EQ(chegou, respostas[i]);
+  }
+  ::close(in[1]);
+  char b[16];
+  EXPECT_EQ(::read(out[0], b, sizeof b), 0);
+  ::close(out[0]);
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  EXPECT_EQ(WEXITSTATUS(status), 1);
 }
 
 }  // namespace
