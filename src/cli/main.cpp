@@ -145,7 +145,8 @@ int conferir_lote(const std::string& caminho, const ckie::lote::Opcoes& opcoes, 
     d.fim = ckie::lote::Ler(fd, leitor, saida, ::isatty(STDOUT_FILENO), &sinal_recebido, &sinais);
     d.erro = errno;
     d.erro_de_uso = leitor.erro_de_uso();
-    if (d.fim != ckie::lote::Fim::uso && d.fim != ckie::lote::Fim::leitura && !saida.esvaziar()) {
+    // What was judged before a read failed is written too, as on several threads.
+    if (d.fim != ckie::lote::Fim::uso && !saida.esvaziar() && d.fim != ckie::lote::Fim::leitura) {
       d.fim = ckie::lote::Fim::escrita;
       d.erro = saida.erro();
     }
