@@ -98,17 +98,16 @@ class Corrida {
     return blocos_[lidos_ % blocos_.size()];
   }
   void entregar(Bloco& b) {
+    bool vez;
     {
       const std::lock_guard l(m_);
       b.numero = lidos_++;
-      if (b.registros.empty()) {
-        b.pronto = true;
-      } else {
-        fila_.push_back(&b);
-        trabalho_.notify_one();
-      }
+      b.pronto = b.registros.empty();
+      if (!b.pronto) fila_.push_back(&b);
+      vez = b.pronto && b.numero == escritos_;
     }
-    pronto_.notify_one();
+    if (!b.registros.empty()) trabalho_.notify_one();
+    if (vez) pronto_.notify_one();  // the writer waits for no other block
   }
   // Before the first block with records; fixed from then on.
   void fixar(const Configuracao& c) { configuracao_ = c; }
@@ -167,11 +166,13 @@ class Corrida {
         Julgar_Registros(configuracao_, b->registros, saida, b->contagem);
         saida.esvaziar();
       }
+      bool vez;
       {
         const std::lock_guard l(m_);
         b->pronto = true;
+        vez = b->numero == escritos_;
       }
-      pronto_.notify_one();
+      if (vez) pronto_.notify_one();
     }
   }
 
