@@ -245,12 +245,12 @@ void Leitor::terminar() {
 
 // The signals are blocked between the last look at `sinal` and the wait,
 // and let in by the wait.
-void Esperar(int fd, const volatile std::sig_atomic_t* sinal, const sigset_t* sinais) {
+void Esperar(int fd, const volatile std::sig_atomic_t* sinal, const sigset_t* sinais, int alarme) {
   sigset_t antes;
   if (sinais) ::pthread_sigmask(SIG_BLOCK, sinais, &antes);
   if (!sinal || !*sinal) {
-    pollfd p{fd, POLLIN, 0};
-    ::ppoll(&p, 1, nullptr, sinais ? &antes : nullptr);
+    pollfd p[2] = {{fd, POLLIN, 0}, {alarme, POLLIN, 0}};
+    ::ppoll(p, alarme < 0 ? 1 : 2, nullptr, sinais ? &antes : nullptr);
   }
   if (sinais) ::pthread_sigmask(SIG_SETMASK, &antes, nullptr);
 }

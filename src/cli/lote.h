@@ -227,9 +227,10 @@ class Leitor {
   std::size_t crs_ = 0;           // CRs held back while echoing: they may end the record
 };
 
-// Waits until `fd` can be read or one of `sinais` sets `*sinal` (either
-// may be null); none is missed between the last look and the wait.
-void Esperar(int fd, const volatile std::sig_atomic_t* sinal, const sigset_t* sinais);
+// Waits until `fd` (or `alarme`, when not -1) can be read or one of
+// `sinais` sets `*sinal` (either may be null); none is missed between the
+// last look and the wait.
+void Esperar(int fd, const volatile std::sig_atomic_t* sinal, const sigset_t* sinais, int alarme = -1);
 
 // How a run of `Ler` ended.
 enum class Fim { lido, leitura, escrita, uso, sinal };

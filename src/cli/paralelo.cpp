@@ -8,6 +8,7 @@
 #include <poll.h>
 #include <pthread.h>
 #include <sched.h>
+#include <sys/eventfd.h>
 #include <string.h>
 #include <unistd.h>
 
@@ -85,11 +86,20 @@ class Corrida {
   static constexpr std::size_t linha = 64;
 
   Corrida(int saida, std::size_t blocos, std::size_t capacidade) : saida_(saida), blocos_(blocos) {
+    alarme_ = ::eventfd(0, EFD_CLOEXEC);
     for (Bloco& b : blocos_) {
       b.memoria.reset(new char[capacidade + 2 * linha]);
       b.entrada = b.memoria.get() + (linha - reinterpret_cast<std::uintptr_t>(b.memoria.get()) % linha);
     }
   }
+
+  ~Corrida() {
+    if (alarme_ >= 0) ::close(alarme_);
+  }
+  Corrida(const Corrida&) = delete;
+  Corrida& operator=(const Corrida&) = delete;
+  // Readable once a write has failed: wakes the reader waiting for input.
+  int alarme() const { return alarme_; }
 
   // The reader's side: the next free block (waits for one), then hands it in.
   Bloco& proximo() {
@@ -189,7 +199,11 @@ class Corrida {
       for (const Pedaco& p : b->pedacos)
         if (erro == 0) erro = escrever_tudo({p.dados.get(), p.usados});
       const std::lock_guard l(m_);
-      if (erro != 0) erro_ = erro;
+      if (erro != 0 && erro_ == 0) {
+        erro_ = erro;
+        const std::uint64_t um = 1;
+        [[maybe_unused]] const ssize_t w = alarme_ >= 0 ? ::write(alarme_, &um, sizeof um) : 0;
+      }
       if (erro_ == 0) contagem_ += b->contagem;
       for (Pedaco& p : b->pedacos) livres_.push_back(std::move(p.dados));
       em_uso_ -= b->pedacos.size();
@@ -231,6 +245,7 @@ class Corrida {
   }
 
   const int saida_;
+  int alarme_ = -1;
   mutable std::mutex m_;
   std::condition_variable livre_, trabalho_, pronto_, espaco_;
   std::vector<Bloco> blocos_;
@@ -247,16 +262,19 @@ class Corrida {
 enum class Leitura { mais, fim, sinal, erro };
 
 // Reads into `buffer` from `n` on, until it is full or, once some bytes
-// came, the input has no more for now (what came is judged before waiting).
+// came, the input has no more for now (what came is judged before waiting);
+// or until `alarme` can be read.
 Leitura encher(int fd, char* buffer, std::size_t& n, std::size_t capacidade, const volatile std::sig_atomic_t* sinal,
-               const sigset_t* sinais) {
+               const sigset_t* sinais, int alarme) {
   const std::size_t inicio = n;
   while (n < capacidade) {
     if (sinal && *sinal) return Leitura::sinal;
     pollfd p{fd, POLLIN, 0};
     if (::poll(&p, 1, 0) == 0) {  // on an error, the read says which
       if (n > inicio) return Leitura::mais;
-      Esperar(fd, sinal, sinais);
+      Esperar(fd, sinal, sinais, alarme);
+      pollfd a{alarme, POLLIN, 0};
+      if (alarme >= 0 && ::poll(&a, 1, 0) == 1) return Leitura::mais;
       continue;
     }
     const ssize_t r = ::read(fd, buffer + n, capacidade - n);
@@ -322,7 +340,7 @@ Desfecho Ler_Em_Paralelo(int entrada, int saida, const Opcoes& opcoes, const Par
       visto = 0;
     }
     const bool entre = leitor.entre_registros();
-    l = encher(entrada, b->entrada, n, std::min(inicio + capacidade, n + bloco), sinal, sinais);
+    l = encher(entrada, b->entrada, n, std::min(inicio + capacidade, n + bloco), sinal, sinais, corrida.alarme());
     if (l == Leitura::erro) d.erro = errno;
     std::string_view dados(b->entrada + inicio, n - inicio);
 

@@ -275,6 +275,35 @@ TEST(Paralelo, EscritaQueFalhaPara) {
   ::close(fd);
 }
 
+// A write that fails while the input is idle ends the run then, not when
+// more input comes.
+TEST(Paralelo, EscritaQueFalhaComEntradaParada) {
+  struct sigaction ignorar{}, antes{};
+  ignorar.sa_handler = SIG_IGN;
+  ASSERT_EQ(::sigaction(SIGPIPE, &ignorar, &antes), 0);
+  int in[2], out[2];
+  ASSERT_EQ(::pipe2(in, O_CLOEXEC), 0);
+  ASSERT_EQ(::pipe2(out, O_CLOEXEC), 0);
+  ::close(out[0]);
+  ASSERT_EQ(::write(in[1], "SP;790443516292\n", 16), 16);
+  // Should the run wait for input all the same, closing it ends the wait.
+  std::atomic<bool> fechada = false, terminou = false;
+  std::thread guarda([&] {
+    for (int i = 0; i < 3000 && !terminou; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    fechada = !terminou;
+    ::close(in[1]);
+  });
+  const Desfecho d = ckie::lote::Ler_Em_Paralelo(in[0], out[1], {}, {.trabalhadores = 2, .bloco = 4096});
+  terminou = true;
+  guarda.join();
+  EXPECT_EQ(d.fim, Fim::escrita);
+  EXPECT_EQ(d.erro, EPIPE);
+  EXPECT_FALSE(fechada);
+  ::close(in[0]);
+  ::close(out[1]);
+  ::sigaction(SIGPIPE, &antes, nullptr);
+}
+
 volatile std::sig_atomic_t sinal = 0;
 extern "C" void ao_sinal(int s) { sinal = s; }
 
