@@ -298,11 +298,16 @@ unsigned Processadores() {
 
 Desfecho Ler_Em_Paralelo(int entrada, int saida, const Opcoes& opcoes, const Paralelo& paralelo,
                          const volatile std::sig_atomic_t* sinal, const sigset_t* sinais) {
-  const unsigned trabalhadores = std::max(1u, paralelo.trabalhadores);
+  // Two blocks in flight for each worker keep them all busy; past 64 blocks
+  // memory would grow with the threads asked for, and more workers than
+  // blocks would have nothing to judge.
+  constexpr std::size_t maximo_blocos = 64;
+  const std::size_t blocos = std::min<std::size_t>(2 * std::size_t{std::max(1u, paralelo.trabalhadores)} + 2, maximo_blocos);
+  const unsigned trabalhadores = static_cast<unsigned>(std::min<std::size_t>(std::max(1u, paralelo.trabalhadores), blocos - 2));
   const std::size_t bloco = std::max<std::size_t>(paralelo.bloco, 1);  // read at a time
   // Room for a record carried over, as long as kept, and a block's read.
   const std::size_t capacidade = maximo_registro + bloco;
-  Corrida corrida(saida, 2 * std::size_t{trabalhadores} + 2, capacidade);
+  Corrida corrida(saida, blocos, capacidade);
 
   std::vector<std::thread> threads;
   {
