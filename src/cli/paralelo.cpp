@@ -9,6 +9,7 @@
 #include <pthread.h>
 #include <sched.h>
 #include <sys/eventfd.h>
+#include <sys/stat.h>
 #include <string.h>
 #include <unistd.h>
 
@@ -263,14 +264,14 @@ enum class Leitura { mais, fim, sinal, erro };
 
 // Reads into `buffer` from `n` on, until it is full or, once some bytes
 // came, the input has no more for now (what came is judged before waiting);
-// or until `alarme` can be read.
-Leitura encher(int fd, char* buffer, std::size_t& n, std::size_t capacidade, const volatile std::sig_atomic_t* sinal,
-               const sigset_t* sinais, int alarme) {
+// or until `alarme` can be read. A regular file never makes a read wait.
+Leitura encher(int fd, bool regular, char* buffer, std::size_t& n, std::size_t capacidade,
+               const volatile std::sig_atomic_t* sinal, const sigset_t* sinais, int alarme) {
   const std::size_t inicio = n;
   while (n < capacidade) {
     if (sinal && *sinal) return Leitura::sinal;
     pollfd p{fd, POLLIN, 0};
-    if (::poll(&p, 1, 0) == 0) {  // on an error, the read says which
+    if (!regular && ::poll(&p, 1, 0) == 0) {  // on an error, the read says which
       if (n > inicio) return Leitura::mais;
       Esperar(fd, sinal, sinais, alarme);
       pollfd a{alarme, POLLIN, 0};
@@ -308,6 +309,8 @@ Desfecho Ler_Em_Paralelo(int entrada, int saida, const Opcoes& opcoes, const Par
   // Room for a record carried over, as long as kept, and a block's read.
   const std::size_t capacidade = maximo_registro + bloco;
   Corrida corrida(saida, blocos, capacidade);
+  struct stat st{};
+  const bool regular = ::fstat(entrada, &st) == 0 && S_ISREG(st.st_mode);
 
   std::vector<std::thread> threads;
   {
@@ -345,7 +348,7 @@ Desfecho Ler_Em_Paralelo(int entrada, int saida, const Opcoes& opcoes, const Par
       visto = 0;
     }
     const bool entre = leitor.entre_registros();
-    l = encher(entrada, b->entrada, n, std::min(inicio + capacidade, n + bloco), sinal, sinais, corrida.alarme());
+    l = encher(entrada, regular, b->entrada, n, std::min(inicio + capacidade, n + bloco), sinal, sinais, corrida.alarme());
     if (l == Leitura::erro) d.erro = errno;
     std::string_view dados(b->entrada + inicio, n - inicio);
 
