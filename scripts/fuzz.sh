@@ -3,9 +3,9 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 segundos=${1:-20}
-for alvo in motor lote c; do
+for alvo in motor lote paralelo c; do
   trabalho=$(mktemp -d)
-  cp fuzz/corpus/"$alvo"/* "$trabalho"/
+  cp fuzz/corpus/"${alvo/paralelo/lote}"/* "$trabalho"/  # the batch's seeds serve both of its fuzzers
   echo "fuzzing $alvo for ${segundos}s" >&2
   if build/fuzz/fuzz/"$alvo"_fuzz -max_total_time="$segundos" -max_len=20000 -print_final_stats=1 \
        -artifact_prefix="$trabalho"/ "$trabalho" >"$trabalho"/log 2>&1; then

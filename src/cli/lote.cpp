@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 
 namespace ckie::lote {
@@ -198,8 +199,8 @@ void Leitor::consumir(std::string_view bloco) {
       return;
     }
     const std::string_view parte = bloco.substr(0, n);
-    if (!transbordando_ && pendente_.size() + n > maximo_registro) transbordar({});
-    if (transbordando_) {
+    if (transbordando_ || pendente_.size() + n > maximo_registro) {
+      // A first record too long decides from its start, however it came in.
       transbordar(parte.substr(0, n - 1));
       if (erro_de_uso_.empty()) fechar_transbordo({});
     } else if (pendente_.empty()) {
@@ -242,42 +243,41 @@ void Leitor::terminar() {
 
 // ---- Reading ---------------------------------------------------------------
 
-namespace {
-
-// Waits until `fd` can be read or a signal comes. The signals are blocked
-// between the last look at `sinal` and the wait, and let in by the wait.
-void esperar(int fd, const volatile std::sig_atomic_t* sinal, const sigset_t* sinais) {
+// The signals are blocked between the last look at `sinal` and the wait,
+// and let in by the wait.
+void Esperar(int fd, const volatile std::sig_atomic_t* sinal, const sigset_t* sinais, int alarme) {
   sigset_t antes;
   if (sinais) ::pthread_sigmask(SIG_BLOCK, sinais, &antes);
   if (!sinal || !*sinal) {
-    pollfd p{fd, POLLIN, 0};
-    ::ppoll(&p, 1, nullptr, sinais ? &antes : nullptr);
+    pollfd p[2] = {{fd, POLLIN, 0}, {alarme, POLLIN, 0}};
+    ::ppoll(p, alarme < 0 ? 1 : 2, nullptr, sinais ? &antes : nullptr);
   }
   if (sinais) ::pthread_sigmask(SIG_SETMASK, &antes, nullptr);
 }
 
-}  // namespace
-
 Fim Ler(int fd, Leitor& leitor, Saida& saida, bool imediato, const volatile std::sig_atomic_t* sinal,
         const sigset_t* sinais) {
   constexpr std::size_t tamanho = std::size_t{1} << 20;
-  const std::unique_ptr<char[]> buffer(new char[tamanho]);
+  // At a cache line's start: a read into memory that is not copies several times slower.
+  constexpr std::size_t linha = 64;
+  const std::unique_ptr<char[]> memoria(new char[tamanho + linha]);
+  char* const buffer = memoria.get() + (linha - reinterpret_cast<std::uintptr_t>(memoria.get()) % linha);
   for (;;) {
     if (sinal && *sinal) return Fim::sinal;
     pollfd p{fd, POLLIN, 0};
     const bool pronto = ::poll(&p, 1, 0) != 0;  // on an error, the read says which
     if (saida.usados() > 0 && (imediato || !pronto) && !saida.esvaziar()) return Fim::escrita;
     if (!pronto) {
-      esperar(fd, sinal, sinais);
+      Esperar(fd, sinal, sinais);
       continue;
     }
-    const ssize_t r = ::read(fd, buffer.get(), tamanho);
+    const ssize_t r = ::read(fd, buffer, tamanho);
     if (r < 0) {
       if (errno == EINTR || errno == EAGAIN) continue;
       return Fim::leitura;
     }
     if (r == 0) break;
-    if (!leitor.alimentar({buffer.get(), static_cast<std::size_t>(r)}))
+    if (!leitor.alimentar({buffer, static_cast<std::size_t>(r)}))
       return leitor.erro_de_uso().empty() ? Fim::escrita : Fim::uso;
   }
   leitor.terminar();

@@ -193,6 +193,18 @@ class Leitor {
   const Contagem& contagem() const { return contagem_; }
   const std::string& erro_de_uso() const { return erro_de_uso_; }
 
+  // For a reader that hands runs of whole records to other threads: the
+  // configuration is fixed and no record is under way here.
+  bool decidido() const { return decidido_; }
+  bool entre_registros() const { return decidido_ && erro_de_uso_.empty() && pendente_.empty() && !transbordando_; }
+  const Configuracao& configuracao() const { return configuracao_; }
+  // Offset just past the end of the record under way in `s` (npos: it goes
+  // on past `s`), as `alimentar` will find it; changes nothing.
+  std::size_t fim_do_registro(std::string_view s) const {
+    Varredor v = varredor_;
+    return v.fim(s);
+  }
+
  private:
   void consumir(std::string_view bloco);
   void registro(std::string_view r);  // a complete record, its LF included
@@ -214,6 +226,11 @@ class Leitor {
   bool transbordando_ = false;    // echoing a record too long to keep
   std::size_t crs_ = 0;           // CRs held back while echoing: they may end the record
 };
+
+// Waits until `fd` (or `alarme`, when not -1) can be read or one of
+// `sinais` sets `*sinal` (either may be null); none is missed between the
+// last look and the wait.
+void Esperar(int fd, const volatile std::sig_atomic_t* sinal, const sigset_t* sinais, int alarme = -1);
 
 // How a run of `Ler` ended.
 enum class Fim { lido, leitura, escrita, uso, sinal };

@@ -20,6 +20,7 @@
 
 #include "CKIE.h"
 #include "lote.h"
+#include "paralelo.h"
 
 namespace {
 
@@ -50,6 +51,9 @@ Opções (as que levam valor: "--opção valor" ou "--opção=valor"):
   --uf COLUNA            no lote, a coluna da UF: nome no cabeçalho ou posição (1, 2...)
   --ie COLUNA            no lote, a coluna do número, do mesmo modo
   --separador S          no lote, o separador: tab, ";" ou ","
+  -j N, --jobs=N         no lote, julga em N threads (a saída é a mesma, na mesma
+                         ordem); o padrão: todos os processadores para um arquivo
+                         de mais de 4 MiB, 1 para um arquivo menor ou um pipe
   --so-digitos           com --gera, escreve só os dígitos (e o P do produtor rural)
   --semente S            com --gera, a semente (a mesma dá os mesmos números)
   -h, --help             mostra esta ajuda
@@ -143,9 +147,18 @@ int conferir_um(std::string_view uf, std::string_view inscricao, bool explica, c
 volatile std::sig_atomic_t sinal_recebido = 0;
 extern "C" void ao_sinal(int s) { sinal_recebido = s; }
 
+// The threads a batch uses unless -j says: every processor for a regular
+// file large enough to gain from them; one for a small file, a pipe or a
+// terminal, where lines come as they are typed or made.
+unsigned trabalhadores_padrao(int fd) {
+  struct stat st{};
+  constexpr off_t grande = off_t{4} << 20;
+  return ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > grande ? ckie::lote::Processadores() : 1;
+}
+
 // A batch: the judged records to standard output, the counts to standard
 // error. Interrupted, it writes what it has judged and exits 128 + signal.
-int conferir_lote(const std::string& caminho, const ckie::lote::Opcoes& opcoes) {
+int conferir_lote(const std::string& caminho, const ckie::lote::Opcoes& opcoes, unsigned trabalhadores) {
   int fd = STDIN_FILENO;
   if (caminho != "-") {
     fd = ::open(caminho.c_str(), O_RDONLY | O_CLOEXEC);
@@ -170,26 +183,42 @@ int conferir_lote(const std::string& caminho, const ckie::lote::Opcoes& opcoes) 
     ::sigaction(s, &sa, nullptr);
     ::sigaddset(&sinais, s);
   }
-  ckie::lote::Saida_Arquivo saida(STDOUT_FILENO);
-  ckie::lote::Leitor leitor(saida, opcoes);
-  const ckie::lote::Fim fim = ckie::lote::Ler(fd, leitor, saida, ::isatty(STDOUT_FILENO), &sinal_recebido, &sinais);
-  const int erro_leitura = errno;
+  if (trabalhadores == 0) trabalhadores = trabalhadores_padrao(fd);
+  ckie::lote::Desfecho d;
+  if (trabalhadores == 1) {
+    ckie::lote::Saida_Arquivo saida(STDOUT_FILENO);
+    ckie::lote::Leitor leitor(saida, opcoes);
+    d.fim = ckie::lote::Ler(fd, leitor, saida, ::isatty(STDOUT_FILENO), &sinal_recebido, &sinais);
+    d.erro = errno;
+    d.erro_de_uso = leitor.erro_de_uso();
+    // What was judged before a read failed is written too, as on several threads.
+    if (d.fim != ckie::lote::Fim::uso && !saida.esvaziar() && d.fim != ckie::lote::Fim::leitura) {
+      d.fim = ckie::lote::Fim::escrita;
+      d.erro = saida.erro();
+    }
+    d.contagem = leitor.contagem();
+  } else {
+    ckie::lote::Paralelo p;
+    p.trabalhadores = trabalhadores;
+    d = ckie::lote::Ler_Em_Paralelo(fd, STDOUT_FILENO, opcoes, p, &sinal_recebido, &sinais);
+  }
   if (fd != STDIN_FILENO) ::close(fd);
-  if (fim == ckie::lote::Fim::uso) return uso(leitor.erro_de_uso());
-  if (fim == ckie::lote::Fim::leitura) {
-    std::fprintf(stderr, "validar-ie: erro ao ler %s: %s\n", caminho.c_str(), std::strerror(erro_leitura));
-    return 2;
+  switch (d.fim) {
+    case ckie::lote::Fim::uso: return uso(d.erro_de_uso);
+    case ckie::lote::Fim::leitura:
+      std::fprintf(stderr, "validar-ie: erro ao ler %s: %s\n", caminho.c_str(), std::strerror(d.erro));
+      return 2;
+    case ckie::lote::Fim::escrita:
+      std::fprintf(stderr, "validar-ie: erro ao escrever: %s\n", std::strerror(d.erro));
+      return 2;
+    default: break;
   }
-  if (!saida.esvaziar()) {
-    std::fprintf(stderr, "validar-ie: erro ao escrever: %s\n", std::strerror(saida.erro()));
-    return 2;
-  }
-  const ckie::lote::Contagem& c = leitor.contagem();
+  const ckie::lote::Contagem& c = d.contagem;
   std::fprintf(stderr, "validar-ie: %llu linhas: %llu valida, %llu invalida, %llu erro, %llu isento\n",
                static_cast<unsigned long long>(c.linhas()), static_cast<unsigned long long>(c.valida),
                static_cast<unsigned long long>(c.invalida), static_cast<unsigned long long>(c.erro),
                static_cast<unsigned long long>(c.isento));
-  if (fim == ckie::lote::Fim::sinal) {
+  if (d.fim == ckie::lote::Fim::sinal) {
     std::fprintf(stderr, "validar-ie: interrompido pelo sinal %d\n", static_cast<int>(sinal_recebido));
     return 128 + sinal_recebido;
   }
@@ -251,6 +280,7 @@ int formatar(std::string_view uf, std::string_view inscricao, ckie::Regras regra
 int main(int argc, char** argv) {
   enum class Modo { conferir, mascara, gera, detecta, formata } modo = Modo::conferir;
   bool explica = false, so_digitos = false;
+  unsigned trabalhadores = 0;  // 0: as the input suits
   ckie::lote::Opcoes lote;
   // The rules in force: a number the tax office issues today is not refused
   // by default. The library and the window keep the classic rules.
@@ -282,7 +312,7 @@ int main(int argc, char** argv) {
     };
     const bool de_modo = a == "--mascara" || a == "--gera" || a == "--detecta" || a == "--formata";
     const bool leva_valor = de_modo || a == "--regras" || a == "--semente" || a == "--separador" || a == "--uf" ||
-                            a == "--ie";
+                            a == "--ie" || a == "--jobs";
     if (junto && !leva_valor) return uso(std::string(a) + " não leva valor");
     if (a == "--") {
       opcoes = false;
@@ -299,6 +329,11 @@ int main(int argc, char** argv) {
       coluna = {};
       if (!numero(v, coluna.posicao)) coluna.nome = v;
       else if (coluna.posicao == 0) return uso(std::string(a) + ": as colunas contam a partir de 1");
+    } else if (a == "--jobs" || a.starts_with("-j")) {
+      // -j N, -jN, --jobs N, --jobs=N
+      const std::string_view v = a.size() > 2 && a != "--jobs" ? a.substr(2) : valor().value_or("");
+      if (!numero(v, trabalhadores) || trabalhadores < 1 || trabalhadores > 1024)
+        return uso("-j precisa de um número de threads, de 1 a 1024");
     } else if (a == "--so-digitos") {
       so_digitos = true;
     } else if (a == "--regras") {
@@ -356,7 +391,7 @@ int main(int argc, char** argv) {
         return uso("falta o NUMERO depois da UF " + maiusculas(posicionais[0]));
       lote.explica = explica;
       lote.regras = regras;
-      return conferir_lote(std::string(posicionais[0]), lote);
+      return conferir_lote(std::string(posicionais[0]), lote, trabalhadores);
     }
     case 2: return terminar(conferir_um(posicionais[0], posicionais[1], explica, regras));
     case 0: return uso("faltam argumentos");
