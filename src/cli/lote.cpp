@@ -131,6 +131,12 @@ bool Leitor::decidir(std::string_view primeiro, std::string_view fim, bool& cabe
   decidido_ = true;
   varredor_.separador(configuracao_.separador);
   if (bom_ == bom.size()) saida_.escrever(bom);  // the output opens as the input did
+  for (std::string_view v = vazios_; !v.empty();) {
+    const std::size_t n = v.find('\n') + 1;  // each ends in LF
+    Julgar(configuracao_, {}, v.substr(0, n), saida_, contagem_);
+    v.remove_prefix(n);
+  }
+  vazios_.clear();
   return true;
 }
 
@@ -138,6 +144,12 @@ void Leitor::registro(std::string_view r) {
   const std::string_view c = conteudo(r);
   const std::string_view fim = r.substr(c.size());
   if (!decidido_) {
+    // A blank line tells neither separator nor columns: blank lines ahead of
+    // the first record wait for it to decide (a few, not a file of them).
+    if (c.empty() && vazios_.size() + fim.size() <= maximo_registro) {
+      vazios_.append(fim);
+      return;
+    }
     bool cabecalho;
     if (!decidir(c, fim, cabecalho)) return;
     if (cabecalho) return Cabecalho(configuracao_, c, fim, saida_);
@@ -235,6 +247,9 @@ void Leitor::terminar() {
       }
     }
     pendente_.clear();
+  } else if (!decidido_ && !vazios_.empty()) {
+    bool cabecalho;  // a file of blank lines: judged as a two-column file's
+    decidir({}, {}, cabecalho);
   } else if (!decidido_ && bom_ == bom.size()) {
     saida_.escrever(bom);  // a file of a mark alone
   }

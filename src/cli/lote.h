@@ -223,6 +223,7 @@ class Leitor {
   std::size_t bom_ = 0;           // bytes of a byte-order mark seen at the start
   bool inicio_ = true;            // still at the stream's start
   std::string pendente_;          // a record split between pieces
+  std::string vazios_;            // the line ends of blank records ahead of the first, which decides
   bool transbordando_ = false;    // echoing a record too long to keep
   std::size_t crs_ = 0;           // CRs held back while echoing: they may end the record
 };

@@ -160,6 +160,22 @@ TEST(Lote, FimDeArquivo) {
   EXPECT_EQ(ler("\xEF\xBB\xBF").saida, "\xEF\xBB\xBF");
 }
 
+// Blank lines ahead of the first record wait for it to tell the separator,
+// the columns and the header; each is still echoed and judged, in order.
+TEST(Lote, LinhasEmBrancoAntesDoPrimeiroRegistro) {
+  const std::string entrada = "\r\n\nUF;Nome;IE\nSP;a;790443516292\n\nRJ;b;12345674\n";
+  for (std::size_t pedaco : {0, 1, 3}) {
+    const Resultado r = ler("\xEF\xBB\xBF" + entrada, com_explica(), pedaco);
+    EXPECT_EQ(r.saida,
+              "\xEF\xBB\xBF;;;erro;linha vazia\r\n;;;erro;linha vazia\nUF;Nome;IE;veredito;motivo\n"
+              "SP;a;790443516292;valida;\n;;;erro;linha vazia\nRJ;b;12345674;valida;\n")
+        << pedaco;
+    EXPECT_EQ(r.contagem.erro, 3u);
+    EXPECT_EQ(r.contagem.valida, 2u);
+  }
+  EXPECT_EQ(ler("\n\nSP\t790443516292").saida, "\t\terro\n\t\terro\nSP\t790443516292\tvalida\n");
+}
+
 // Any run of CRs before the line end ends the record; the line end is kept.
 TEST(Lote, RetornosAntesDoFimDeLinha) {
   EXPECT_EQ(ler("SP;790443516292\r\r\r\nRJ;12345674\r\n").saida,
