@@ -51,33 +51,26 @@ bool Saida_Arquivo::despejar(const char* dados, std::size_t n) {
 // ---- Record boundaries -----------------------------------------------------
 
 std::size_t Varredor::fim(std::string_view s) {
-  if (estado_ != em_aspas) {
+  if (estado_ != Aspas::em_aspas) {
     // Usually no quote before the line end: the record ends there.
     const void* lf = std::memchr(s.data(), '\n', s.size());
     const std::size_t n = lf ? static_cast<std::size_t>(static_cast<const char*>(lf) - s.data()) : s.size();
     if (!std::memchr(s.data(), '"', n)) {
       if (lf) {
-        estado_ = inicio;
+        estado_ = Aspas::inicio;
         return n + 1;
       }
-      if (n > 0) estado_ = e_separador(s[n - 1]) ? inicio : sem_aspas;
+      if (n > 0) estado_ = e_separador(s[n - 1]) ? Aspas::inicio : Aspas::sem_aspas;
       return std::string_view::npos;
     }
   }
   for (std::size_t i = 0; i < s.size(); ++i) {
     const char c = s[i];
-    if (estado_ == em_aspas) {
-      if (c == '"') estado_ = aspa;
-    } else if (c == '\n') {
-      estado_ = inicio;
+    if (estado_ != Aspas::em_aspas && c == '\n') {
+      estado_ = Aspas::inicio;
       return i + 1;
-    } else if (e_separador(c)) {
-      estado_ = inicio;
-    } else if (estado_ == inicio) {
-      estado_ = c == '"' ? em_aspas : sem_aspas;
-    } else if (estado_ == aspa) {
-      estado_ = c == '"' ? em_aspas : sem_aspas;
     }
+    estado_ = estado_ != Aspas::em_aspas && e_separador(c) ? Aspas::inicio : Apos(estado_, c);
   }
   return std::string_view::npos;
 }

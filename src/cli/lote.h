@@ -161,6 +161,16 @@ void Sufixo_Erro(const Configuracao& c, std::string_view motivo, Saida& saida);
 
 // ---- Record boundaries -----------------------------------------------------
 
+// Where a character stands among quotes: a quote opens a quoted field only at
+// the field's start; inside, "" is a quote. Every scan of records reads them so.
+enum class Aspas : std::uint8_t { inicio, sem_aspas, em_aspas, aspa };
+// The state after `c`, which is not a separator outside quotes.
+constexpr Aspas Apos(Aspas e, char c) {
+  if (e == Aspas::em_aspas) return c == '"' ? Aspas::aspa : Aspas::em_aspas;
+  if (e == Aspas::sem_aspas) return Aspas::sem_aspas;
+  return c == '"' ? Aspas::em_aspas : Aspas::sem_aspas;  // a field's start, or after a closing quote
+}
+
 // Finds where records end in a stream fed in pieces: at a LF outside quotes.
 // A quote opens a quoted field only at the field's start; inside, "" is a
 // quote. Before the separator is known, any of tab, ';' and ',' starts a field.
@@ -170,11 +180,11 @@ class Varredor {
   // Offset just past the LF ending the current record in `s`, or npos when
   // the record goes on past `s`.
   std::size_t fim(std::string_view s);
-  bool entre_aspas() const { return estado_ == em_aspas; }
+  bool entre_aspas() const { return estado_ == Aspas::em_aspas; }
 
  private:
   bool e_separador(char c) const { return separador_ ? c == separador_ : c == '\t' || c == ';' || c == ','; }
-  enum Estado : std::uint8_t { inicio, sem_aspas, em_aspas, aspa } estado_ = inicio;
+  Aspas estado_ = Aspas::inicio;
   char separador_ = 0;
 };
 

@@ -53,24 +53,19 @@ bool campos(std::string_view r, char sep, F&& campo, bool sabido_sem_aspas = fal
       inicio = fim + 1;
     }
   }
-  // The boundary scan's states, over one record.
-  enum { comeco, sem_aspas, em_aspas, aspa } e = comeco;
+  Aspas e = Aspas::inicio;
   for (std::size_t i = 0; i < r.size(); ++i) {
     const char c = r[i];
-    if (c == sep && e != em_aspas) {
+    if (c == sep && e != Aspas::em_aspas) {
       campo(n++, r.substr(inicio, i - inicio));
       inicio = i + 1;
-      e = comeco;
-    } else if (e == comeco) {
-      e = c == '"' ? em_aspas : sem_aspas;
-    } else if (e == em_aspas) {
-      if (c == '"') e = aspa;
-    } else if (e == aspa) {
-      e = c == '"' ? em_aspas : sem_aspas;
+      e = Aspas::inicio;
+    } else {
+      e = Apos(e, c);
     }
   }
   campo(n, r.substr(inicio));
-  return e == em_aspas;
+  return e == Aspas::em_aspas;
 }
 
 Partes partir(std::string_view r, char sep, std::size_t uf, std::size_t ie, bool sem_aspas) {
@@ -241,18 +236,14 @@ constexpr std::string_view nomes_ie[] = {"ie", "inscricaoestadual", "inscestadua
 // quotes, in that order on a tie; tab when there is none.
 char achar_separador(std::string_view r) {
   std::size_t conta[3] = {};
-  enum { comeco, sem_aspas, em_aspas, aspa } e = comeco;
+  Aspas e = Aspas::inicio;
   for (char c : r) {
     const int s = c == '\t' ? 0 : c == ';' ? 1 : c == ',' ? 2 : -1;
-    if (s >= 0 && e != em_aspas) {
+    if (s >= 0 && e != Aspas::em_aspas) {
       ++conta[s];
-      e = comeco;
-    } else if (e == comeco) {
-      e = c == '"' ? em_aspas : sem_aspas;
-    } else if (e == em_aspas) {
-      if (c == '"') e = aspa;
-    } else if (e == aspa) {
-      e = c == '"' ? em_aspas : sem_aspas;
+      e = Aspas::inicio;
+    } else {
+      e = Apos(e, c);
     }
   }
   const std::size_t m = std::max_element(conta, conta + 3) - conta;
