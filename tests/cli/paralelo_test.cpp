@@ -445,43 +445,4 @@ TEST(Paralelo, PlanilhasComJobs) {
   }
 }
 
-// Fed slowly through a pipe, each answer comes as its record is read.
-TEST(Paralelo, ProgramaRespondeACadaRegistro) {
-  int in[2], out[2];
-  ASSERT_EQ(::pipe2(in, O_CLOEXEC), 0);
-  ASSERT_EQ(::pipe2(out, O_CLOEXEC), 0);
-  const pid_t pid = ::fork();
-  if (pid == 0) {
-    ::dup2(in[0], 0);
-    ::dup2(out[1], 1);
-    ::execl(VALIDAR_IE, VALIDAR_IE, "-j", "4", "--explica", "-", nullptr);
-    ::_exit(127);
-  }
-  ::close(in[0]);
-  ::close(out[1]);
-  const std::string registros[] = {"UF;IE\n", "SP;790443516292\n", "AC;01.649.858/463-84\r\n"};
-  const std::string respostas[] = {"UF;IE;veredito;motivo\n", "SP;790443516292;valida;\n",
-                                   "AC;01.649.858/463-84;invalida;dígito verificador 13: esperado 3, encontrado 4\r\n"};
-  for (int i = 0; i < 3; ++i) {
-    ASSERT_EQ(::write(in[1], registros[i].data(), registros[i].size()), static_cast<ssize_t>(registros[i].size()));
-    std::string chegou;
-    while (chegou.size() < respostas[i].size()) {
-      pollfd p{out[0], POLLIN, 0};
-      ASSERT_EQ(::poll(&p, 1, 30000), 1) << "no answer to " << registros[i];
-      char b[256];
-      const ssize_t n = ::read(out[0], b, sizeof b);
-      ASSERT_GT(n, 0);
-      chegou.append(b, static_cast<std::size_t>(n));
-    }
-    EXPECT_EQ(chegou, respostas[i]);
-  }
-  ::close(in[1]);
-  char b[16];
-  EXPECT_EQ(::read(out[0], b, sizeof b), 0);
-  ::close(out[0]);
-  int status = 0;
-  ::waitpid(pid, &status, 0);
-  EXPECT_EQ(WEXITSTATUS(status), 1);
-}
-
 }  // namespace

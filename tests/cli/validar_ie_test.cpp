@@ -576,34 +576,40 @@ TEST(ValidarIe, LoteInterrompido) {
   }
 }
 
-// Fed slowly through a pipe, each answer comes as its record is read.
+// Fed slowly through a pipe, each answer comes as its record is read, on one
+// thread or several.
 TEST(ValidarIe, LoteRespondeACadaRegistro) {
-  int in[2], out[2];
-  ASSERT_EQ(::pipe2(in, O_CLOEXEC), 0);
-  ASSERT_EQ(::pipe2(out, O_CLOEXEC), 0);
-  const Filho f = lancar({"--explica", "-"}, in[0], out[1]);
-  ::close(in[0]);
-  ::close(out[1]);
-  const std::string registros[] = {"UF;IE\n", "SP;790443516292\n", "AC;01.649.858/463-84\n"};
-  const std::string respostas[] = {"UF;IE;veredito;motivo\n", "SP;790443516292;valida;\n",
-                                   "AC;01.649.858/463-84;invalida;dígito verificador 13: esperado 3, encontrado 4\n"};
-  for (int i = 0; i < 3; ++i) {
-    ASSERT_EQ(::write(in[1], registros[i].data(), registros[i].size()), static_cast<ssize_t>(registros[i].size()));
-    std::string chegou;
-    while (chegou.size() < respostas[i].size()) {
-      pollfd p{out[0], POLLIN, 0};
-      ASSERT_EQ(::poll(&p, 1, 30000), 1) << "no answer to " << registros[i];
-      char b[256];
-      const ssize_t n = ::read(out[0], b, sizeof b);
-      ASSERT_GT(n, 0);
-      chegou.append(b, static_cast<std::size_t>(n));
+  for (const std::vector<std::string>& opcoes : {std::vector<std::string>{}, {"-j", "4"}}) {
+    SCOPED_TRACE(opcoes.empty() ? "-j 1" : "-j 4");
+    int in[2], out[2];
+    ASSERT_EQ(::pipe2(in, O_CLOEXEC), 0);
+    ASSERT_EQ(::pipe2(out, O_CLOEXEC), 0);
+    std::vector<std::string> args = opcoes;
+    args.insert(args.end(), {"--explica", "-"});
+    const Filho f = lancar(args, in[0], out[1]);
+    ::close(in[0]);
+    ::close(out[1]);
+    const std::string registros[] = {"UF;IE\n", "SP;790443516292\n", "AC;01.649.858/463-84\r\n"};
+    const std::string respostas[] = {"UF;IE;veredito;motivo\n", "SP;790443516292;valida;\n",
+                                     "AC;01.649.858/463-84;invalida;dígito verificador 13: esperado 3, encontrado 4\r\n"};
+    for (int i = 0; i < 3; ++i) {
+      ASSERT_EQ(::write(in[1], registros[i].data(), registros[i].size()), static_cast<ssize_t>(registros[i].size()));
+      std::string chegou;
+      while (chegou.size() < respostas[i].size()) {
+        pollfd p{out[0], POLLIN, 0};
+        ASSERT_EQ(::poll(&p, 1, 30000), 1) << "no answer to " << registros[i];
+        char b[256];
+        const ssize_t n = ::read(out[0], b, sizeof b);
+        ASSERT_GT(n, 0);
+        chegou.append(b, static_cast<std::size_t>(n));
+      }
+      EXPECT_EQ(chegou, respostas[i]);
     }
-    EXPECT_EQ(chegou, respostas[i]);
+    ::close(in[1]);
+    EXPECT_EQ(ler_tudo(out[0]), "");
+    EXPECT_EQ(ler_tudo(f.erros), "validar-ie: 2 linhas: 1 valida, 1 invalida, 0 erro, 0 isento\n");
+    EXPECT_EQ(esperar(f.pid), 1);
   }
-  ::close(in[1]);
-  EXPECT_EQ(ler_tudo(out[0]), "");
-  EXPECT_EQ(ler_tudo(f.erros), "validar-ie: 2 linhas: 1 valida, 1 invalida, 0 erro, 0 isento\n");
-  EXPECT_EQ(esperar(f.pid), 1);
 }
 
 }  // namespace
