@@ -120,8 +120,6 @@ constexpr auto layouts = [] {
 // A capital's place in the alphabet (26 or more for anything else).
 constexpr unsigned letra(char c) { return static_cast<unsigned char>(c) - unsigned{'A'}; }
 
-int indice_maiusculo(std::string_view uf) { return Indice_Maiusculo(uf); }
-
 }  // namespace
 
 int Indice_Estado(std::string_view uf) { return uf.size() == 2 ? quadro::indice(letra(uf[0]), letra(uf[1])) : -1; }
@@ -177,8 +175,7 @@ template <class F>
 
 template <class F>
 auto com_digitos(std::string_view texto, char letra, F f) {
-  const std::string_view aparado = letra ? Aparar(texto) : texto;
-  letra = letra && !aparado.empty() && (aparado[0] & ~0x20) == letra ? letra : 0;
+  letra = Letra_Lida(texto, letra);
   if (texto.size() > Cadeia::guardados) return com_digitos_longos(texto, letra, f);
   Cadeia c;
   const std::size_t n = simples::Somente_Digitos(texto, c.d);
@@ -191,12 +188,11 @@ auto com_digitos(std::string_view texto, char letra, F f) {
 }  // namespace
 
 bool Validar_Estado(std::string_view numero, std::string_view uf, Regras regras) {
-  const int i = indice_maiusculo(uf);
-  if (i < 0) return false;
+  const Regras_Estado* r = Regras_Do_Codigo(uf, regras);
+  if (!r) return false;
   numero = Aparar(numero);
-  const Regras_Estado& r = Regras_De(i, regras);
-  if (Todos_Digitos(numero)) return r.aceita(Cadeia(numero));
-  for (const Regra* regra : r)
+  if (Todos_Digitos(numero)) return r->aceita(Cadeia(numero));
+  for (const Regra* regra : *r)
     if (Aceita(*regra, numero)) return true;
   return false;
 }
@@ -213,8 +209,7 @@ Veredito Validar(std::string_view inscricao, std::string_view uf, Regras regras)
 }
 
 Analise Analisar(std::string_view inscricao, std::string_view uf, Regras regras) {
-  const int i = indice_maiusculo(uf);
-  const Regras_Estado* r = i >= 0 ? &Regras_De(i, regras) : nullptr;
+  const Regras_Estado* r = Regras_Do_Codigo(uf, regras);
   return com_digitos(inscricao, r ? r->letra : 0, [r](const Cadeia& c) {
     Analise a;
     if (c.size() == 0) return a;

@@ -238,6 +238,14 @@ inline int Indice_Maiusculo(std::string_view uf) {
   return ((a | 0x20u) | (b | 0x20u) << 8) == quadro::minusculos[k] ? static_cast<int>(k) - 1 : -1;
 }
 
+// `letra` (0: none) when the typed `texto` begins with it, blanks trimmed,
+// in any case: the letter as a check reads it (SP's "P"); 0 otherwise.
+inline char Letra_Lida(std::string_view texto, char letra) {
+  if (!letra) return 0;
+  texto = Aparar(texto);
+  return !texto.empty() && (texto[0] & ~0x20) == letra ? letra : 0;
+}
+
 // The state's rules for a code in any case; null when it is none of the 27.
 inline const Regras_Estado* Regras_Do_Codigo(std::string_view uf, Regras regras) {
   const int i = Indice_Maiusculo(uf);

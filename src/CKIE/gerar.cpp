@@ -12,13 +12,6 @@ namespace ckie {
 
 namespace {
 
-constexpr char maiuscula(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
-
-int estado_maiusculo(std::string_view uf) {
-  const char s[2] = {uf.size() == 2 ? maiuscula(uf[0]) : '\0', uf.size() == 2 ? maiuscula(uf[1]) : '\0'};
-  return Indice_Estado(std::string_view(s, uf.size() == 2 ? 2 : 0));
-}
-
 std::uint64_t ate(Aleatorio& a, std::uint64_t n) { return a.proximo(a.estado) % n; }
 
 void escrever(char* d, unsigned de, unsigned ate_pos, std::uint32_t valor) {
@@ -160,7 +153,7 @@ std::string_view desenho_para(const Regras_Estado& r, const Layout& layout, char
 
 Gerado Gerar(std::string_view uf, Aleatorio aleatorio, Regras regras) {
   Gerado g;
-  const int i = estado_maiusculo(uf);
+  const int i = Indice_Maiusculo(uf);
   if (i < 0) return g;
   const Layout& layout = *Layout_De(Estados[static_cast<std::size_t>(i)]);
   const Regras_Estado& r = Regras_De(i, regras);
@@ -177,12 +170,10 @@ std::uint32_t Detectar(std::string_view numero, Regras regras) {
 }
 
 std::size_t Formatar(std::string_view numero, std::string_view uf, char* saida, Regras regras) {
-  const int i = estado_maiusculo(uf);
+  const int i = Indice_Maiusculo(uf);
   if (i < 0) return 0;
   const Regras_Estado& r = Regras_De(i, regras);
-  // The letter as a check reads it: the first character, blanks trimmed, any case.
-  const std::string_view aparado = Aparar(numero);
-  const char letra = r.letra && !aparado.empty() && (aparado[0] & ~0x20) == r.letra ? r.letra : 0;
+  const char letra = Letra_Lida(numero, r.letra);
   const auto n = static_cast<std::size_t>(
       std::count_if(numero.begin(), numero.end(), [](char c) { return c >= '0' && c <= '9'; }));
   const std::string_view desenho = desenho_para(r, *Layout_De(Estados[static_cast<std::size_t>(i)]), letra, n);

@@ -182,11 +182,7 @@ namespace {
 [[gnu::target("ssse3,popcnt"), gnu::noinline]] Veredito validar_todos(std::string_view inscricao, const Regras_Estado* r) {
   if (inscricao.size() > maximo_texto) [[unlikely]]
     return simples::Validar(inscricao, r);
-  char letra = r ? r->letra : 0;
-  if (letra) {
-    const std::string_view aparado = Aparar(inscricao);
-    letra = !aparado.empty() && (aparado[0] & ~0x20) == letra ? letra : 0;
-  }
+  const char letra = Letra_Lida(inscricao, r ? r->letra : 0);
   Cadeia c;
   const std::size_t n = manter(inscricao.data(), inscricao.size(), c.d);
   _mm_storeu_si128(reinterpret_cast<__m128i*>(c.d + n), _mm_set1_epi8('0'));
