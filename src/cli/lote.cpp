@@ -33,19 +33,19 @@ bool Saida::esvaziar() {
   return ok_;
 }
 
+int Escrever_Tudo(int fd, std::string_view s) {
+  while (!s.empty()) {
+    const ssize_t w = ::write(fd, s.data(), s.size());
+    if (w >= 0) s.remove_prefix(static_cast<std::size_t>(w));
+    else if (errno != EINTR) return errno;
+  }
+  return 0;
+}
+
 bool Saida_Arquivo::despejar(const char* dados, std::size_t n) {
   // Interrupted part-way, a write goes on: the buffer ends at a record's end.
-  while (n > 0) {
-    const ssize_t w = ::write(fd_, dados, n);
-    if (w < 0) {
-      if (errno == EINTR) continue;
-      erro_ = errno;
-      return false;
-    }
-    dados += w;
-    n -= static_cast<std::size_t>(w);
-  }
-  return true;
+  erro_ = Escrever_Tudo(fd_, {dados, n});
+  return erro_ == 0;
 }
 
 // ---- Record boundaries -----------------------------------------------------

@@ -60,6 +60,10 @@ class Saida {
   bool ok_ = true;
 };
 
+// Writes all of `s` to `fd`, a write cut short by a signal going on; 0, or
+// the errno of the write that failed.
+int Escrever_Tudo(int fd, std::string_view s);
+
 // Writes to a file descriptor.
 class Saida_Arquivo final : public Saida {
  public:
@@ -95,11 +99,18 @@ class Saida_Texto final : public Saida {
 struct Contagem {
   std::uint64_t valida = 0, invalida = 0, erro = 0, isento = 0;
   std::uint64_t linhas() const { return valida + invalida + erro + isento; }
+  bool operator==(const Contagem&) const = default;
   Contagem& operator+=(const Contagem& c) {
     valida += c.valida, invalida += c.invalida, erro += c.erro, isento += c.isento;
     return *this;
   }
 };
+
+// Index in Estados of a state code in any case; -1 for any other text.
+int Indice_Codigo(std::string_view uf);
+// ISENTO in any case, the word written on invoices by those exempt from
+// registration (the field already trimmed).
+bool E_Isento(std::string_view numero);
 
 // The longest the state or number field may be, in characters.
 inline constexpr std::size_t maximo_campo = 1000;

@@ -103,21 +103,10 @@ std::string maiusculas(std::string_view uf) {
   return u;
 }
 
-bool conhecido(std::string_view uf) { return ckie::Indice_Estado(maiusculas(uf)) >= 0; }
+bool conhecido(std::string_view uf) { return ckie::lote::Indice_Codigo(uf) >= 0; }
 
 std::size_t digitos(std::string_view s) {
   return static_cast<std::size_t>(std::count_if(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; }));
-}
-
-// The word written on invoices by those exempt from registration, read as
-// the batch reads it: blanks at the ends trimmed, any case.
-bool e_isento(std::string_view numero) {
-  numero = ckie::Aparar(numero);
-  constexpr std::string_view palavra = "ISENTO";
-  if (numero.size() != palavra.size()) return false;
-  for (std::size_t i = 0; i < palavra.size(); ++i)
-    if ((numero[i] & ~0x20) != palavra[i]) return false;
-  return true;
 }
 
 constexpr int saida_isento = 4;
@@ -129,12 +118,13 @@ bool numero(std::string_view s, N& n) {
 }
 
 int conferir_um(std::string_view uf, std::string_view inscricao, bool explica, ckie::Regras regras) {
-  if (e_isento(inscricao) && conhecido(uf)) {
+  const bool isento = ckie::lote::E_Isento(ckie::Aparar(inscricao));  // blanks at the ends trimmed
+  if (isento && conhecido(uf)) {
     linha("isento");
     return saida_isento;
   }
   ckie::Analise a = ckie::Analisar(inscricao, uf, regras);
-  if (e_isento(inscricao)) a.veredito = ckie::Veredito::invalida;  // of an unknown state
+  if (isento) a.veredito = ckie::Veredito::invalida;  // of an unknown state
   switch (a.veredito) {
     case ckie::Veredito::valida: linha("A IE fornecida foi validada."); break;
     case ckie::Veredito::invalida: linha("A IE fornecida não foi validada."); break;

@@ -9,6 +9,20 @@
 
 namespace ckie::lote {
 
+int Indice_Codigo(std::string_view uf) {
+  if (uf.size() != 2) return -1;
+  const char u[2] = {static_cast<char>(uf[0] & ~0x20), static_cast<char>(uf[1] & ~0x20)};
+  return Indice_Estado({u, 2});
+}
+
+bool E_Isento(std::string_view numero) {
+  constexpr std::string_view palavra = "ISENTO";
+  if (numero.size() != palavra.size()) return false;
+  for (std::size_t i = 0; i < palavra.size(); ++i)
+    if ((numero[i] & ~0x20) != palavra[i]) return false;
+  return true;
+}
+
 namespace {
 
 constexpr std::string_view palavras[4] = {"valida", "invalida", "erro", "isento"};
@@ -165,21 +179,6 @@ std::string_view ilegivel(std::string_view s, bool simples) {
   return "";
 }
 
-int indice_estado(std::string_view uf) {
-  if (uf.size() != 2) return -1;
-  const char u[2] = {static_cast<char>(uf[0] & ~0x20), static_cast<char>(uf[1] & ~0x20)};
-  return Indice_Estado({u, 2});
-}
-
-// The word written on invoices by those exempt from registration.
-bool e_isento(std::string_view numero) {
-  constexpr std::string_view palavra = "ISENTO";
-  if (numero.size() != palavra.size()) return false;
-  for (std::size_t i = 0; i < palavra.size(); ++i)
-    if ((numero[i] & ~0x20) != palavra[i]) return false;
-  return true;
-}
-
 // Writes a new field: the separator, then `t`, quoted when the file quotes
 // or when `t` holds the separator, a quote or a line break. At most
 // 2 * t.size() + 3 bytes.
@@ -331,7 +330,7 @@ Decisao Decidir(std::string_view primeiro, std::string_view fim, const Opcoes& o
   if (!d.cabecalho && std::max(c.coluna_uf, c.coluna_ie) < n) {
     char bu[bytes_campo], bi[bytes_campo];
     const std::string_view uf = valor(brutos[c.coluna_uf], bu), ie = valor(brutos[c.coluna_ie], bi);
-    d.cabecalho = uf.data() && ie.data() && !uf.empty() && indice_estado(uf) < 0 && !e_isento(ie) &&
+    d.cabecalho = uf.data() && ie.data() && !uf.empty() && Indice_Codigo(uf) < 0 && !E_Isento(ie) &&
                   std::none_of(ie.begin(), ie.end(), [](char ch) { return ch >= '0' && ch <= '9'; }) &&
                   !normalizar(uf).empty() && !normalizar(ie).empty();
   }
@@ -394,9 +393,9 @@ void julgar(const Configuracao& c, std::string_view r, std::string_view fim, Sai
       if (motivo.empty()) motivo = ilegivel(ie, simples);
     }
     if (!motivo.empty()) {
-    } else if (e_isento(ie)) {
+    } else if (E_Isento(ie)) {
       // Exempt only in a known state; elsewhere the state is what is wrong.
-      v = indice_estado(uf) >= 0 ? isento : static_cast<int>(Veredito::invalida);
+      v = Indice_Codigo(uf) >= 0 ? isento : static_cast<int>(Veredito::invalida);
       if (v != isento && c.explica) motivo = "estado desconhecido";
     } else if (c.explica) {
       const Analise a = Analisar(ie, uf, c.regras);
