@@ -1,9 +1,7 @@
 // The batch reader on any bytes and any column choice: the same output
 // however the input is split into pieces, every input byte found in the
 // output in order, and nothing written when the columns cannot be told.
-//   byte 0: bit 0 --explica; bits 1-2 the separator (found, tab, ';', ',');
-//           bits 3-4 the columns (two fields, by position, by name, one by name)
-//   byte 1: the piece size; byte 2: positions or which names
+//   bytes 0 and 2: the options (opcoes_lote.h); byte 1: the piece size
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -11,6 +9,7 @@
 #include <string_view>
 
 #include "lote.h"
+#include "opcoes_lote.h"
 
 namespace {
 
@@ -33,16 +32,7 @@ Resultado ler(std::string_view entrada, std::size_t pedaco, const ckie::lote::Op
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* dados, std::size_t n) {
   if (n < 3) return 0;
-  ckie::lote::Opcoes opcoes;
-  opcoes.explica = dados[0] & 1;
-  opcoes.separador = "\0\t;,"[dados[0] >> 1 & 3];
-  constexpr const char* nomes[] = {"UF", "ie", "Inscrição Estadual", "estado", "x"};
-  switch (dados[0] >> 3 & 3) {
-    case 1: opcoes.uf.posicao = 1 + (dados[2] & 7), opcoes.ie.posicao = 1 + (dados[2] >> 3 & 7); break;
-    case 2: opcoes.uf.nome = nomes[dados[2] % 5], opcoes.ie.nome = nomes[dados[2] / 5 % 5]; break;
-    case 3: opcoes.ie.nome = nomes[dados[2] % 5]; break;
-    default: break;
-  }
+  const ckie::lote::Opcoes opcoes = Opcoes_Do_Fuzzer(dados);
   const std::size_t pedaco = 1 + dados[1];
   const std::string_view entrada(reinterpret_cast<const char*>(dados) + 3, n - 3);
 

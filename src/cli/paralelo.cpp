@@ -236,14 +236,7 @@ class Corrida {
     return p;
   }
   // 0, or the errno of the write that failed; once one has, writes nothing.
-  int escrever_tudo(std::string_view s) const {
-    while (!s.empty() && erro_ == 0) {
-      const ssize_t w = ::write(saida_, s.data(), s.size());
-      if (w >= 0) s.remove_prefix(static_cast<std::size_t>(w));
-      else if (errno != EINTR) return errno;
-    }
-    return 0;
-  }
+  int escrever_tudo(std::string_view s) const { return erro_ == 0 ? Escrever_Tudo(saida_, s) : 0; }
 
   const int saida_;
   int alarme_ = -1;

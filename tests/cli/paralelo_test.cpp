@@ -189,10 +189,6 @@ Corrido em_paralelo(std::string_view entrada, const Opcoes& opcoes, const Parale
   return c;
 }
 
-bool iguais(const Contagem& a, const Contagem& b) {
-  return a.valida == b.valida && a.invalida == b.invalida && a.erro == b.erro && a.isento == b.isento;
-}
-
 // Where two outputs first differ, for the failure message.
 std::string diferenca(const std::string& a, const std::string& b) {
   const std::size_t i = std::mismatch(a.begin(), a.begin() + std::min(a.size(), b.size()), b.begin()).first - a.begin();
@@ -220,7 +216,7 @@ TEST(Paralelo, IgualAUmaThreadEmArquivosAleatorios) {
     EXPECT_EQ(c.fim, Fim::lido);
     EXPECT_TRUE(c.saida == esperado.saida)
         << "rodada " << rodada << ", bloco " << p.bloco << (por_cano ? ", pipe: " : ": ") << diferenca(c.saida, esperado.saida);
-    EXPECT_TRUE(iguais(c.contagem, esperado.contagem)) << rodada;
+    EXPECT_TRUE(c.contagem == esperado.contagem) << rodada;
   }
 }
 
@@ -245,7 +241,7 @@ TEST(Paralelo, CasosDeBorda) {
       if (bloco == 1 && entrada.size() > 1000) continue;  // a read a byte: slow, and nothing more to see
       const Corrido c = em_paralelo(entrada, {}, {.trabalhadores = 3, .bloco = bloco});
       EXPECT_TRUE(c.saida == esperado.saida) << bloco << ": " << diferenca(c.saida, esperado.saida);
-      EXPECT_TRUE(iguais(c.contagem, esperado.contagem)) << entrada.substr(0, 20);
+      EXPECT_TRUE(c.contagem == esperado.contagem) << entrada.substr(0, 20);
     }
   }
 }
@@ -340,7 +336,7 @@ TEST(Paralelo, SinalEscreveOQueJulgou) {
   EXPECT_EQ(d.fim, Fim::sinal);
   EXPECT_EQ(sinal, SIGUSR1);
   EXPECT_TRUE(conteudo(saida) == esperado.saida);
-  EXPECT_TRUE(iguais(d.contagem, esperado.contagem));
+  EXPECT_TRUE(d.contagem == esperado.contagem);
   ::close(p[0]);
   ::close(p[1]);
   ::close(saida);
