@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "paralelo.h"
+#include "programa.h"
 
 namespace {
 
@@ -360,11 +361,7 @@ Execucao rodar(std::vector<std::string> args, const std::string* entrada = nullp
     ::dup2(p[0], 0);
     ::dup2(saida, 1);
     ::dup2(erros, 2);
-    std::vector<char*> argv{const_cast<char*>(VALIDAR_IE)};
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    ::execv(VALIDAR_IE, argv.data());
-    ::_exit(127);
+    Executar_Validar_Ie(args);
   }
   ::close(p[0]);
   std::mt19937_64 g(pid);

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "ckie_versao.h"
+#include "programa.h"
 
 namespace {
 
@@ -75,11 +76,7 @@ Execucao rodar(std::vector<std::string> args, const std::string& entrada = "", D
     if (destino == Destino::nenhum) ::close(1);
     if (destino == Destino::pipe) ::close(out[0]);
     ::close(err[0]);
-    std::vector<char*> argv{const_cast<char*>(VALIDAR_IE)};
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    ::execv(VALIDAR_IE, argv.data());
-    ::_exit(127);
+    Executar_Validar_Ie(args);
   }
   ::close(in);
   ::close(out[1]);
@@ -486,11 +483,7 @@ Filho lancar(std::vector<std::string> args, int entrada, int saida, bool sem_sig
     ::dup2(saida, 1);
     ::dup2(err[1], 2);
     ::close(err[0]);
-    std::vector<char*> argv{const_cast<char*>(VALIDAR_IE)};
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    ::execv(VALIDAR_IE, argv.data());
-    ::_exit(127);
+    Executar_Validar_Ie(args);
   }
   ::close(err[1]);
   return {pid, err[0]};
