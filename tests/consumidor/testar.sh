@@ -18,8 +18,9 @@ j=(-j "${IE_TAREFAS:-4}")
 silencio() { "$@" >"$trabalho/log" 2>&1 || { cat "$trabalho/log"; return 1; }; }
 
 echo "== the project, shared, installed into $prefixo"
+# Without the PostgreSQL extension, which goes where the server looks, whatever the prefix.
 silencio cmake -S "$fonte" -B "$trabalho/projeto" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_SHARED_LIBS=ON \
-  -DIE_TESTES=OFF -DIE_BENCHMARKS=OFF -DCMAKE_INSTALL_PREFIX="$prefixo"
+  -DIE_TESTES=OFF -DIE_BENCHMARKS=OFF -DIE_POSTGRESQL=OFF -DCMAKE_INSTALL_PREFIX="$prefixo"
 silencio cmake --build "$trabalho/projeto" "${j[@]}"
 silencio cmake --install "$trabalho/projeto"
 libdir=$(dirname "$(find "$prefixo" -name 'libckie.so.1' | head -n 1)")

@@ -1,0 +1,94 @@
+#!/usr/bin/env bash
+# The SQLite extension in Debian's sqlite3 shell: loaded with .load, every
+# function on the table of cases (tests/sql/casos.sh) compared with
+# validar-ie's answers; NULLs, the rule-set error; a CHECK constraint, an
+# index and a generated column on ie_valida, with trusted_schema off (the
+# functions are innocuous); 10 MB texts, bytes that are not UTF-8 and binary.
+#   tests/sqlite/testar.sh EXTENSAO VALIDAR_IE CASOS
+set -euo pipefail
+extensao=$(realpath "$1")
+extensao=${extensao%.so}
+validar=$(realpath "$2")
+casos=$(realpath "$3")
+t=$(mktemp -d)
+trap 'rm -rf "$t"' EXIT
+sql() { sqlite3 -bail -batch -cmd ".load $extensao" "$@"; }
+
+echo "== every function on $(wc -l < "$casos") cases, against validar-ie"
+sql "$t/casos.db" \
+  "CREATE TABLE casos (uf TEXT, ie TEXT, regras TEXT, valida TEXT, motivo TEXT, formata TEXT, detecta TEXT)" \
+  ".mode tabs" ".import $casos casos" \
+  "UPDATE casos SET motivo = NULLIF(motivo, '\\N'), formata = NULLIF(formata, '\\N')"
+[[ $(sql "$t/casos.db" "SELECT count(*) FROM casos") -eq $(wc -l < "$casos") ]]
+detecta="coalesce((SELECT group_concat(value, ' ') FROM json_each(ie_detecta(ie, regras))), '')"
+diferencas=$(sql "$t/casos.db" ".mode tabs" "
+  SELECT uf, ie, regras, 'ie_valida' FROM casos WHERE ie_valida(uf, ie, regras) IS NOT (valida = 't')
+  UNION ALL SELECT uf, ie, regras, 'ie_motivo' FROM casos WHERE ie_motivo(uf, ie, regras) IS NOT motivo
+  UNION ALL SELECT uf, ie, regras, 'ie_formata' FROM casos WHERE ie_formata(uf, ie, regras) IS NOT formata
+  UNION ALL SELECT uf, ie, regras, 'ie_detecta' FROM casos WHERE $detecta IS NOT detecta
+  UNION ALL SELECT uf, ie, regras, 'defaults' FROM casos WHERE regras = 'vigentes' AND (ie_valida(uf, ie) IS NOT (valida = 't')
+    OR ie_motivo(uf, ie) IS NOT motivo OR ie_formata(uf, ie) IS NOT formata OR ie_detecta(ie) IS NOT ie_detecta(ie, regras))")
+[[ -z $diferencas ]] || { echo "answered unlike validar-ie:"; echo "$diferencas"; exit 1; }
+for u in $(sql "$t/casos.db" "SELECT DISTINCT uf FROM casos ORDER BY 1") Pe P ''; do
+  esperada=$("$validar" --mascara "$u" 2>/dev/null) || esperada=""
+  [[ $(sql "$t/casos.db" "SELECT coalesce(ie_mascara('$u'), '')") == "$esperada" ]] || { echo "ie_mascara('$u')"; exit 1; }
+done
+
+echo "== NULL in, NULL out; an unknown rule set is an error"
+[[ $(sql :memory: "SELECT count(*) FROM (VALUES (ie_valida(NULL, '1')), (ie_valida('SP', NULL)), (ie_valida('SP', '1', NULL)),
+       (ie_motivo(NULL, '1')), (ie_motivo('SP', '1', NULL)), (ie_formata('SP', NULL)), (ie_mascara(NULL)),
+       (ie_detecta(NULL)), (ie_detecta('1', NULL))) WHERE column1 IS NULL") -eq 9 ]]
+for chamada in "ie_valida('SP', '1', 'novas')" "ie_motivo('SP', '1', 'Vigentes')" "ie_formata('SP', '1', '')" \
+    "ie_detecta('1', 'classica')"; do
+  if sql :memory: "SELECT $chamada" >"$t/saida" 2>&1; then echo "$chamada: no error"; exit 1; fi
+  grep -q 'regras desconhecidas: ".*" (as regras são vigentes ou classicas)' "$t/saida" || { cat "$t/saida"; exit 1; }
+done
+[[ $(sql :memory: "SELECT ie_detecta('0722971028236', 'classicas'), ie_detecta('abc')") == '["AC","DF","RO"]|[]' ]]
+
+echo "== a CHECK constraint, an index and a generated column, trusted_schema off"
+sql "$t/clientes.db" "PRAGMA trusted_schema = OFF" \
+  "CREATE TABLE clientes (nome TEXT, uf TEXT, ie TEXT, formatada TEXT GENERATED ALWAYS AS (ie_formata(uf, ie)) STORED,
+                          CONSTRAINT ie_ok CHECK (ie_valida(uf, ie) OR ie = 'ISENTO'))" \
+  "CREATE INDEX clientes_ie_valida ON clientes (ie_valida(uf, ie))" \
+  "INSERT INTO clientes (nome, uf, ie) VALUES ('Padaria', 'SP', '790443516292'), ('Sítio', 'SP', 'ISENTO'), ('Loja', 'pe', '032141840')"
+for errado in "('Mercado', 'AC', '07.229.710/282-37')" "('Oficina', 'XX', '123')"; do
+  if sql "$t/clientes.db" "PRAGMA trusted_schema = OFF" "INSERT INTO clientes (nome, uf, ie) VALUES $errado" 2>"$t/saida"; then
+    echo "the constraint let $errado in"; exit 1
+  fi
+  grep -q 'CHECK constraint failed: ie_ok' "$t/saida" || { cat "$t/saida"; exit 1; }
+done
+[[ $(sql "$t/clientes.db" "SELECT group_concat(nome || '=' || coalesce(formatada, '-'), ' ') FROM clientes") == \
+   "Padaria=790.443.516.292 Sítio=- Loja=0321418-40" ]]
+# INDEXED BY: an error unless the index answers the query.
+pela_chave="FROM clientes INDEXED BY clientes_ie_valida WHERE ie_valida(uf, ie) = 1"
+sql "$t/clientes.db" "EXPLAIN QUERY PLAN SELECT nome $pela_chave" | grep -q 'SEARCH clientes USING INDEX clientes_ie_valida'
+[[ $(sql "$t/clientes.db" "PRAGMA trusted_schema = OFF" "SELECT group_concat(nome, ' ') $pela_chave") == "Padaria Loja" ]]
+[[ $(sql "$t/clientes.db" "PRAGMA integrity_check") == ok ]]
+
+echo "== 10 MB texts, bytes that are not UTF-8, binary"
+dez_mb="replace(hex(zeroblob(5 * 1024 * 1024)), '0', '7')"  # 10 MiB of 7s
+[[ $(sql :memory: "SELECT ie_valida('SP', $dez_mb), ie_motivo('SP', $dez_mb), ie_formata('SP', $dez_mb) IS NULL,
+                           ie_detecta($dez_mb), ie_motivo(replace($dez_mb, '7', 'a'), '1'), length($dez_mb)") == \
+   "0|forma de 12 dígitos: esperados 12 dígitos, recebidos 10485760; forma de produtor rural: esperado P antes dos dígitos|1|[]|estado desconhecido|10485760" ]]
+printf 'SP\xff\xfe7904435\xc3\x28162\xe2\x82\x28' > "$t/invalido"
+printf '\xc0\xaf\xed\xa0\x80\xf8\x88\x80\x80\x80SP\xf4\x90\x80\x80' > "$t/invalido_uf"
+awk 'BEGIN { srand(5); for (i = 0; i < 4096; i++) printf "%c", 1 + int(rand() * 255) }' LC_ALL=C > "$t/binario"
+head -c 4096 /dev/zero | tr '\0' '\001' | cat "$t/binario" - > "$t/binario2"
+[[ $(tr -d '\001-\377' < "$t/binario" | wc -c) -eq 0 ]]  # no NUL
+for uf_ie in "SP invalido" "MG binario" "SP binario2" "invalido_uf invalido"; do
+  read -r uf ie <<<"$uf_ie"
+  [[ -f $t/$uf ]] && uf_valor=$(cat "$t/$uf") uf_sql="CAST(readfile('$t/$uf') AS TEXT)" || uf_valor=$uf uf_sql="'$uf'"
+  for como in "CAST(readfile('$t/$ie') AS TEXT)" "readfile('$t/$ie')"; do  # as text, and as a blob
+    for r in classicas vigentes; do
+      esperado_motivo=$("$validar" --regras $r --explica "$uf_valor" "$(cat "$t/$ie")" | sed -n 2p) || true
+      esperado_valida=0; "$validar" --regras $r "$uf_valor" "$(cat "$t/$ie")" >/dev/null 2>&1 && esperado_valida=1
+      obtido=$(sql :memory: ".mode tabs" "SELECT ie_valida($uf_sql, $como, '$r'), coalesce(ie_motivo($uf_sql, $como, '$r'), ''),
+                                                   json_valid(ie_detecta($como, '$r'))")
+      [[ $obtido == "$esperado_valida"$'\t'"$esperado_motivo"$'\t1' ]] ||
+        { echo "$uf $ie $r: got '$obtido', validar-ie '$esperado_valida' '$esperado_motivo'"; exit 1; }
+    done
+  done
+done
+if sql :memory: "SELECT ie_valida('SP', '1', readfile('$t/binario'))" >"$t/saida" 2>&1; then exit 1; fi
+grep -q 'regras desconhecidas' "$t/saida"
+echo "the SQLite extension answers as validar-ie does"
