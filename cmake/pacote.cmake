@@ -49,11 +49,13 @@ add_custom_target(changelog_debian ALL DEPENDS ${PROJECT_BINARY_DIR}/debian/chan
 file(WRITE ${PROJECT_BINARY_DIR}/debian/triggers "activate-noawait ldconfig\n")
 
 set(CPACK_COMPONENTS_ALL "")
-# ckie_pacote(COMPONENTE NOME SECAO [BIBLIOTECA] [DEPENDE componentes...] DESCRICAO texto):
+# ckie_pacote(COMPONENTE NOME SECAO [BIBLIOTECA] [DEPENDE componentes...] DESCRICAO texto
+#             [SOBREPOR "lintian tag" PORQUE "reason"]):
 # the package NOME of the install component COMPONENTE; DESCRICAO's first line
-# is the synopsis, the rest the long description, paragraphs apart by an empty line.
+# is the synopsis, the rest the long description, paragraphs apart by an empty
+# line; SOBREPOR, a lintian override of its own, after its reason.
 function(ckie_pacote componente nome secao)
-  cmake_parse_arguments(PARSE_ARGV 3 P "BIBLIOTECA" "DESCRICAO" "DEPENDE")
+  cmake_parse_arguments(PARSE_ARGV 3 P "BIBLIOTECA" "DESCRICAO;SOBREPOR;PORQUE" "DEPENDE")
   string(TOUPPER ${componente} C)
   set(CPACK_COMPONENTS_ALL ${CPACK_COMPONENTS_ALL} ${componente} PARENT_SCOPE)
   set(CPACK_DEBIAN_${C}_PACKAGE_NAME ${nome} PARENT_SCOPE)
@@ -69,6 +71,9 @@ function(ckie_pacote componente nome secao)
   # changelog entry closes no "intent to package" bug.
   file(WRITE ${PROJECT_BINARY_DIR}/debian/${nome}.lintian
     "# Not uploaded to Debian: no intent-to-package bug to close.\n${nome}: initial-upload-closes-no-bugs\n")
+  if(P_SOBREPOR)
+    file(APPEND ${PROJECT_BINARY_DIR}/debian/${nome}.lintian "# ${P_PORQUE}\n${nome}: ${P_SOBREPOR}\n")
+  endif()
   install(FILES ${PROJECT_BINARY_DIR}/debian/${nome}.lintian RENAME ${nome}
     DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides COMPONENT ${componente})
 endfunction()
@@ -120,6 +125,31 @@ validador-ie is a small window: pick the state, type the number into the
 field shaped to that state's layout, press Checar, and a box tells
 whether the Inscrição Estadual is valid. The command-line checker is in the
 package validar-ie.")
+endif()
+
+# The SQL extensions carry the engine inside them: they need no libckie1.
+if(IE_POSTGRESQL)
+  ckie_pacote(postgresql postgresql-${IE_PG_MAIOR}-validador-ie database DESCRICAO
+"PostgreSQL ${IE_PG_MAIOR} extension checking Brazilian state registration numbers (IE)
+After CREATE EXTENSION validador_ie, a database checks an Inscrição Estadual
+where the data lives: ie_valida(uf, ie) in a CHECK constraint, a WHERE or an
+index; ie_motivo(uf, ie) says why a number is refused, ie_formata(uf, ie)
+writes it in its state's layout, ie_mascara(uf) gives the entry mask and
+ie_detecta(ie) the states that accept it. The functions are immutable,
+strict and parallel safe.")
+  set(CPACK_DEBIAN_POSTGRESQL_PACKAGE_DEPENDS postgresql-${IE_PG_MAIOR})
+endif()
+
+if(IE_SQLITE)
+  ckie_pacote(sqlite libckie-sqlite database BIBLIOTECA DESCRICAO
+"SQLite extension checking Brazilian state registration numbers (IE)
+A loadable extension (.load libckie_sqlite in the sqlite3 shell,
+sqlite3_load_extension elsewhere) with the functions ie_valida(uf, ie),
+ie_motivo, ie_formata, ie_mascara and ie_detecta. They are deterministic and
+innocuous, so fit for CHECK constraints, indexes and generated columns."
+    SOBREPOR "shared-library-lacks-version *"
+    PORQUE "A loadable extension, opened by its name and never linked: no ABI version to carry.")
+  set(CPACK_DEBIAN_SQLITE_PACKAGE_ENHANCES "sqlite3, libsqlite3-0")
 endif()
 
 include(CPack)

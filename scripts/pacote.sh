@@ -5,6 +5,8 @@
 #   validar-ie                                   the command line (no Qt)
 #   validador-ie                                 the window
 #   libckie-componente1, libckie-componente-dev  the Qt component TCKIE
+#   postgresql-15-validador-ie                   the extension validador_ie for PostgreSQL 15
+#   libckie-sqlite                               the loadable extension for SQLite
 # Compiled with Debian's hardening flags (dpkg-buildflags). The maintainer's
 # address is CPACK_PACKAGE_CONTACT:
 #   scripts/pacote.sh [-DCPACK_PACKAGE_CONTACT="Nome <nome@exemplo.com.br>"]

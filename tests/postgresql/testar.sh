@@ -18,44 +18,23 @@ fonte=$(realpath "$1")
 build=$(realpath "$2")
 validar=$(realpath "$3")
 casos=$(realpath "$4")
-pg_config=${PG_CONFIG:-pg_config}
+source "$fonte/tests/postgresql/servidor.sh"
 bindir=$($pg_config --bindir)
 pkglibdir=$($pg_config --pkglibdir)
 sharedir=$($pg_config --sharedir)
 
 t=$(mktemp -d)
 raiz=$t/raiz
-parar() {
-  [[ -f $t/dados/postmaster.pid ]] && como_dono "$raiz$bindir/pg_ctl" -D "$t/dados" -m immediate stop >/dev/null 2>&1
-  rm -rf "$t"
-}
-trap parar EXIT
-como_dono() { "$@"; }
-if [[ $(id -u) -eq 0 ]]; then  # the server refuses to run as root
-  como_dono() { setpriv --reuid=nobody --regid=nogroup --clear-groups --inh-caps=-all env HOME="$t" "$@"; }
-fi
+trap 'servidor_para; rm -rf "$t"' EXIT
 
 echo "== a copy of the server with the extension installed, in $raiz"
-mkdir -p "$raiz$bindir" "$raiz$pkglibdir" "$raiz$sharedir/extension"
-cp "$bindir/postgres" "$bindir/initdb" "$bindir/pg_ctl" "$raiz$bindir/"  # copies: each finds its tree from where it lies
-for f in "$pkglibdir"/* "$sharedir"/* "$sharedir"/extension/*; do
-  alvo=$raiz$f
-  [[ $f == "$sharedir/extension" || $(basename "$f") == validador_ie* || -e $alvo ]] || ln -s "$f" "$alvo"
-done
+servidor_copia "$raiz"
 DESTDIR=$raiz cmake --install "$build" --component postgresql >/dev/null
 [[ -f $raiz$pkglibdir/validador_ie.so && -f $raiz$sharedir/extension/validador_ie.control ]]
 
 echo "== a throw-away cluster on a Unix socket"
-mkdir -p "$t/sock"
-chmod 755 "$t"
-[[ $(id -u) -eq 0 ]] && chown -R nobody:nogroup "$t"
+servidor_inicia "$raiz$bindir" "$t"
 cd "$t"
-como_dono "$raiz$bindir/initdb" -D "$t/dados" -U ie --auth=trust -E UTF8 --locale=C.UTF-8 -N >"$t/initdb.log" 2>&1 ||
-  { cat "$t/initdb.log"; exit 1; }
-como_dono "$raiz$bindir/pg_ctl" -D "$t/dados" -l "$t/servidor.log" -w -t 60 \
-  -o "-c listen_addresses='' -c unix_socket_directories='$t/sock' -c port=5432 -c max_worker_processes=8 -c fsync=off" \
-  start >/dev/null || { cat "$t/servidor.log"; exit 1; }
-export PGHOST=$t/sock PGPORT=5432 PGUSER=ie
 sql() { psql -X -q -v ON_ERROR_STOP=1 -At "$@"; }
 
 echo "== pg_regress (PGXS installcheck)"
