@@ -4,7 +4,9 @@
 # dependencies computed; validar-ie and libckie1 need no Qt and no X, in
 # Debian's own dependency graph; installed, validar-ie answers,
 # `pkg-config --cflags --libs ckie` works, a consumer project finds the
-# package with find_package, and Python and Free Pascal programs use the library.
+# package with find_package, Python and Free Pascal programs use the library,
+# a throw-away PostgreSQL server creates the extension validador_ie and uses
+# it in a CHECK constraint, and the sqlite3 shell loads libckie_sqlite.
 #
 # Installs them on this machine one by one, each after the packages it
 # depends on alone (then removes them), only as root with CI=true or
@@ -21,10 +23,13 @@ cli=$(deb validar-ie)
 janela=$(deb validador-ie)
 componente=$(deb libckie-componente1)
 componente_dev=$(deb libckie-componente-dev)
-todos=("$biblioteca" "$dev" "$cli" "$janela" "$componente" "$componente_dev")
+pg=$(deb postgresql-15-validador-ie)
+sqlite=$(deb libckie-sqlite)
+todos=("$biblioteca" "$dev" "$cli" "$janela" "$componente" "$componente_dev" "$pg" "$sqlite")
 casos=$PWD/tests/consumidor/casos.tsv
 trabalho=$(mktemp -d)
 trap 'rm -rf "$trabalho"' EXIT
+source tests/postgresql/servidor.sh
 
 echo "== lintian"
 # As root lintian says it would rather not be; that line is no finding.
@@ -53,6 +58,13 @@ tem "$janela" 'usr/share/man/man1/validador-ie\.1\.gz$'
 tem "$janela" 'usr/share/applications/validador-ie\.desktop$'
 tem "$biblioteca" 'libckie\.so\.1 -> ' && ! tem "$biblioteca" 'libckie\.so -> '
 tem "$dev" 'libckie\.so -> libckie\.so\.1$'
+# The SQL extensions hold the engine: they need their database, not libckie1.
+echo "postgresql-15-validador-ie depends on: $(depende "$pg")"
+[[ $(depende "$pg") == postgresql-15,* && $(depende "$pg") != *libckie* && $(depende "$sqlite") != *libckie* ]]
+tem "$pg" " \.$(pg_config --pkglibdir)/validador_ie\.so$"
+tem "$pg" " \.$(pg_config --sharedir)/extension/validador_ie\.control$"
+tem "$pg" " \.$(pg_config --sharedir)/extension/validador_ie--1\.0\.sql$"
+tem "$sqlite" ' \./usr/lib/[^/]+/libckie_sqlite\.so$'
 
 # Every Debian package that validar-ie and libckie1 bring, from the archive's
 # own dependency graph (apt's lists): the closure of their Depends, ours aside.
@@ -98,11 +110,32 @@ linguagens() {  # BIBLIOTECA_PARA_CTYPES [DIRETORIO_PARA_FPC]
   "$trabalho/pascal/casos" "$casos"
 }
 
-nomes=(libckie1 validar-ie libckie-dev libckie-componente1 libckie-componente-dev validador-ie)
+bases() {  # BINDIR_DO_SERVIDOR EXTENSAO_SQLITE: each extension used as the README shows
+  servidor_inicia "$1" "$trabalho/pg"
+  local sql=(psql -X -q -v ON_ERROR_STOP=1 -At -d postgres)
+  "${sql[@]}" -c "CREATE EXTENSION validador_ie" -c "CREATE TABLE clientes (nome text, uf text, ie text)" \
+    -c "ALTER TABLE clientes ADD CONSTRAINT ie_ok CHECK (ie_valida(uf, ie) OR ie = 'ISENTO')" \
+    -c "INSERT INTO clientes VALUES ('Padaria', 'SP', '790.443.516.292'), ('Sítio', 'SP', 'ISENTO')"
+  if "${sql[@]}" -c "INSERT INTO clientes VALUES ('Mercado', 'AC', '07.229.710/282-37')" 2>"$trabalho/erro"; then
+    echo "the constraint let a wrong number in"; return 1
+  fi
+  grep -q 'violates check constraint "ie_ok"' "$trabalho/erro" || { cat "$trabalho/erro"; return 1; }
+  [[ $("${sql[@]}" -c "SELECT count(*), ie_motivo('AC', '07.229.710/282-37'), ie_formata('pe', '18100100000049'),
+                              ie_mascara('MG'), ie_detecta('0722971028236') FROM clientes") == \
+     "2|dígitos 1 e 2: esperado 01, encontrado 07|18.1.001.0000004-9|000.000.000/0000|{DF,RO}" ]]
+  "${sql[@]}" -c "DROP TABLE clientes" -c "DROP EXTENSION validador_ie"
+  servidor_para
+  [[ $(sqlite3 -bail -batch -cmd ".load $2" :memory: \
+         "SELECT ie_valida('SP', '790.443.516.292'), ie_motivo('AC', '07.229.710/282-37'), ie_detecta('0722971028236')") == \
+     '1|dígitos 1 e 2: esperado 01, encontrado 07|["DF","RO"]' ]]
+}
+
+nomes=(libckie1 validar-ie libckie-dev libckie-componente1 libckie-componente-dev validador-ie
+       postgresql-15-validador-ie libckie-sqlite)
 if [[ $(id -u) -eq 0 && (${CI:-} == true || ${IE_INSTALAR_PACOTE:-} == 1) ]]; then
   echo "== installing the packages on this machine, one by one"
   apt=(apt-get -qq -o DPkg::Lock::Timeout=900)
-  remover() { "${apt[@]}" purge -y "${nomes[@]}" >/dev/null || true; rm -rf "$trabalho"; }
+  remover() { servidor_para; "${apt[@]}" purge -y "${nomes[@]}" >/dev/null || true; rm -rf "$trabalho"; }
   trap remover EXIT
   instalar() { DEBIAN_FRONTEND=noninteractive "${apt[@]}" install -y "$1" >/dev/null; }
   instalar "$biblioteca"
@@ -124,6 +157,10 @@ if [[ $(id -u) -eq 0 && (${CI:-} == true || ${IE_INSTALAR_PACOTE:-} == 1) ]]; th
   [[ -f /usr/share/man/man1/validador-ie.1.gz ]]
   consumidor
   linguagens libckie.so.1
+  instalar "$pg"
+  instalar "$sqlite"
+  chmod 755 "$trabalho"
+  bases "$(pg_config --bindir)" libckie_sqlite  # the server's own tree; SQLite finds the extension by its name
   remover
   trap 'rm -rf "$trabalho"' EXIT
   if dpkg-query -W "${nomes[@]}" 2>/dev/null | grep -q .; then echo "a package is still installed"; exit 1; fi
@@ -147,5 +184,12 @@ else
   # finds libckie.so.1 there only so.
   LD_LIBRARY_PATH=$libdir consumidor "$trabalho/raiz/usr"
   LD_LIBRARY_PATH=$libdir linguagens "$libdir/libckie.so.1" "$libdir"
+
+  echo "== the SQL extensions unpacked: into a copy of the server, and beside the sqlite3 shell"
+  trap 'servidor_para; rm -rf "$trabalho"' EXIT
+  chmod 755 "$trabalho"
+  servidor_copia "$trabalho/pg/raiz"
+  dpkg-deb -x "$pg" "$trabalho/pg/raiz"
+  bases "$trabalho/pg/raiz$(pg_config --bindir)" "$(find "$trabalho/raiz" -name libckie_sqlite.so | sed 's/\.so$//')"
 fi
 echo "the packages install and run"
