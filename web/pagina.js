@@ -38,7 +38,14 @@
 
     // ---- The entry field ----------------------------------------------------
 
+    // A verdict, and its announcement, answer only for what was checked.
+    function limparVeredito() {
+      veredito.className = '';
+      veredito.replaceChildren();
+    }
+
     function mostrar(cursor) {
+      if (inscricao.value !== campo.exibido()) limparVeredito();
       inscricao.value = campo.exibido();
       inscricao.setSelectionRange(cursor, cursor);  // kept for the next focus too
     }
@@ -78,7 +85,7 @@
     function reformar(cursor, letra = formaAtual()?.letra ?? false, forma = undefined) {
       const proprias = formas.filter((f) => f.letra === letra);
       if (formas.length < 2 || !proprias.length) return cursor;
-      const n = campo.digitos().length;
+      const n = campo.digitosMantidos().length;  // those a shorter state kept aside too
       forma ??= proprias.find((f) => f.n >= n) ?? proprias[proprias.length - 1];
       if (forma.mascara === campo.mascara()) return cursor;
       const k = contar(campo.exibido().slice(0, cursor));
@@ -114,6 +121,17 @@
       if (recusou) recusado();
     }
 
+    // The field's own text pasted back comes back as it was, blanks included;
+    // any other (a spreadsheet's cell, "IE: 702.046.574.769") gives its
+    // digits, and SP's "P" when it begins with one.
+    function colar(texto, inicio, fim) {
+      if (campo.proprioLayout(texto)) return digitar(texto, inicio, fim, true);
+      const digitos = [...texto].filter(eDigito).join('');
+      const letra = /^\s*p/i.test(texto) && formas.some((f) => f.letra) ? 'P' : '';
+      if (digitos || !texto.trim()) digitar(letra + digitos, inicio, fim);
+      else recusado();
+    }
+
     function apagar(antes, inicio, fim) {
       let cursor = inicio;
       const letra = campo.mascara().startsWith('P');
@@ -132,7 +150,9 @@
       e.preventDefault();
       const { selectionStart: inicio, selectionEnd: fim } = inscricao;
       if (e.inputType.startsWith('insert')) {
-        digitar(e.data ?? e.dataTransfer?.getData('text/plain') ?? '', inicio, fim, e.inputType !== 'insertText');
+        const texto = e.data ?? e.dataTransfer?.getData('text/plain') ?? '';
+        if (e.inputType === 'insertText') digitar(texto, inicio, fim);
+        else colar(texto, inicio, fim);  // pasted, dropped, or the browser's replacement
       } else if (e.inputType.startsWith('delete')) {
         apagar(e.inputType.includes('Backward'), inicio, fim);
       }
@@ -169,6 +189,7 @@
     // Shapes the field for `uf`, keeping the digits typed; again when the rules change.
     function aplicar(uf, regrasMudaram = false) {
       if (!M.mascara(uf) || (uf === atual && !regrasMudaram)) return;
+      limparVeredito();
       atual = uf;
       formas = formasDe(uf);
       campo.definir(formas[0].mascara);
@@ -181,6 +202,7 @@
 
     for (const uf of ESTADOS) lista.append(new Option(uf));
     estado.addEventListener('input', (e) => {
+      limparVeredito();  // whatever the text now names, the verdict was for another
       const texto = estado.value;
       if (e.inputType === 'insertText') {
         // The first code that begins with what was typed, in capitals, its rest selected.
@@ -302,6 +324,7 @@
     for (const opcao of [explica, $('coluna-uf'), $('coluna-ie'), $('separador')])
       opcao.addEventListener('change', () => { if (ultimo) conferirArquivo(ultimo); });
     formulario.elements.regras.forEach((r) => r.addEventListener('change', () => {
+      limparVeredito();
       aplicar(atual, true);
       if (ultimo) conferirArquivo(ultimo);
     }));

@@ -59,6 +59,13 @@ async function regras(p, quais) {
   await p.click(`input[name=regras][value=${quais}]`);
 }
 
+// A paste as the browser delivers it (Ctrl+V, the context menu, a drop).
+const colar = (p, texto) => p.$eval('#inscricao', (e, texto) => {
+  const dados = new DataTransfer();
+  dados.setData('text/plain', texto);
+  e.dispatchEvent(new InputEvent('beforeinput', { inputType: 'insertFromPaste', dataTransfer: dados, cancelable: true, bubbles: true }));
+}, texto);
+
 describe('o número', { timeout: 120_000 }, () => {
   test('abre com PE escolhido, o campo no formato de PE e com o foco', async () => {
     const p = await abrirPagina(navegador);
@@ -177,13 +184,75 @@ describe('o número', { timeout: 120_000 }, () => {
     const p = await abrirPagina(navegador);
     await regras(p, 'classicas');
     await p.focus('#inscricao');
-    await p.evaluate(() => {
-      const dados = new DataTransfer();
-      dados.setData('text/plain', '12.3.4_6.7______-_');
-      document.getElementById('inscricao').dispatchEvent(new InputEvent('beforeinput', {
-        inputType: 'insertFromPaste', dataTransfer: dados, cancelable: true, bubbles: true }));
-    });
+    await colar(p, '12.3.4_6.7______-_');
     assert.equal((await campo(p)).valor, '12.3.4_6.7______-_');
+    await p.close();
+  });
+
+  test('um número colado de uma planilha ou de um texto, com brancos ou palavras, é conferido', async () => {
+    const p = await abrirPagina(navegador);
+    await escolher(p, 'SP');
+    const casos = [
+      // pasted, the field
+      [' 702.046.574.769', '702.046.574.769'],
+      ['702 046 574 769', '702.046.574.769'],
+      ['(702) 046-574-769', '702.046.574.769'],
+      ['IE: 702.046.574.769', '702.046.574.769'],
+      ['\t702.046.574.769\r\n', '702.046.574.769'],
+      [' P-01100424.3/002 ', 'P-01100424.3/002'],  // the rural producer keeps the P
+    ];
+    for (const [colado, valor] of casos) {
+      await p.$eval('#inscricao', (e) => { e.focus(); e.select(); });
+      await colar(p, colado);
+      assert.equal((await campo(p)).valor, valor, JSON.stringify(colado));
+      await p.keyboard.press('Enter');
+      assert.deepEqual(await veredito(p), { texto: VALIDA, motivo: '' }, JSON.stringify(colado));
+    }
+    // No digit at all: refused, the field as it was.
+    await colar(p, 'IE:');
+    assert.equal((await campo(p)).valor, 'P-01100424.3/002');
+    await p.close();
+  });
+
+  test('o estado digitado letra a letra depois do número guarda todos os dígitos', async () => {
+    // Each goes through a state with fewer digits: MA, SC, PA, RJ; PE in its longest form.
+    for (const [uf, letras] of [['MG', 'mg'], ['SP', 'sp'], ['PE', 'pe'], ['RS', 'rs']]) {
+      const p = await abrirPagina(navegador);
+      const numero = gerados(uf, 8, 'vigentes').filter((n) => !n.startsWith('P')).sort((a, b) => b.length - a.length)[0];
+      const digitos = numero.replace(/\D/g, '');
+      await digitar(p, digitos);
+      await p.keyboard.press('Tab');
+      await p.keyboard.type(letras);
+      assert.equal((await lista(p)).valor, uf);
+      assert.equal((await campo(p)).valor, numero, `${uf} ${numero}`);
+      await p.keyboard.press('Enter');
+      assert.deepEqual(await veredito(p), { texto: VALIDA, motivo: '' }, `${uf} ${numero}`);
+      await p.close();
+    }
+  });
+
+  test('o veredito some, e seu anúncio também, quando o número, o estado ou as regras mudam', async () => {
+    const p = await abrirPagina(navegador);
+    const mudancas = {
+      'o último dígito': async () => { await p.focus('#inscricao'); await p.keyboard.press('End'); await p.keyboard.press('Backspace'); await p.keyboard.type('9'); },
+      'um dígito apagado': async () => { await p.focus('#inscricao'); await p.keyboard.press('End'); await p.keyboard.press('Backspace'); },
+      'Esc': async () => { await p.focus('#inscricao'); await p.keyboard.press('Backspace'); await p.keyboard.press('Escape'); },
+      'um colado': async () => { await p.$eval('#inscricao', (e) => e.select()); await colar(p, '639.213.232.679'); },
+      'o estado': () => escolher(p, 'sc'),
+      'um estado que não há': () => escolher(p, 'X'),
+      'as setas': async () => { await p.focus('#estado'); await p.keyboard.press('ArrowDown'); },
+      'as regras': () => regras(p, 'classicas'),
+    };
+    for (const [nome, mudar] of Object.entries(mudancas)) {
+      await escolher(p, 'SP');
+      await regras(p, 'vigentes');
+      await limpar(p);
+      await p.keyboard.type('639.213.232.678');
+      await p.keyboard.press('Enter');
+      assert.equal((await veredito(p)).texto, VALIDA, nome);
+      await mudar();
+      assert.deepEqual(await p.$eval('#veredito', (e) => [e.className, e.childNodes.length]), ['', 0], nome);
+    }
     await p.close();
   });
 
