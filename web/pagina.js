@@ -28,6 +28,14 @@
     return p;
   }
 
+  // Without WebAssembly (missing, or switched off) the engine cannot start,
+  // and the module would only abort: the page says so instead of staying grey.
+  const semWebAssembly = () => { $('sem-webassembly').hidden = false; };
+  if (typeof WebAssembly !== 'object' || typeof WebAssembly.instantiate !== 'function') {
+    semWebAssembly();
+    return;
+  }
+
   CriarCKIE().then((M) => {
     window.CKIE = M;  // the engine, for the console
     const ESTADOS = M.estados().split(' ');
@@ -263,6 +271,50 @@
     const fonte = `${$('motor').textContent}\n${$('trabalhador').textContent}`;
     let trabalho = null, ultimo = null;
 
+    // What a file that is no text is, from its first bytes: the batch reader
+    // reads CSV and TSV, and would take any other file for one.
+    const NAO_TEXTO = [
+      // the first bytes, a text among the first 4 KiB ('' any), what the file is
+      ['PK\x03\x04', 'opendocument.spreadsheet', 'uma planilha do LibreOffice (ODS)'],
+      ['PK\x03\x04', 'xl/', 'uma pasta de trabalho do Excel (XLSX)'],
+      ['PK\x03\x04', '', 'um arquivo compactado (ZIP)'],
+      ['\xd0\xcf\x11\xe0\xa1\xb1\x1a\xe1', '', 'um documento do Office antigo (XLS ou DOC)'],
+      ['%PDF-', '', 'um documento PDF'],
+      ['\x89PNG', '', 'uma imagem PNG'],
+      ['\xff\xd8\xff', '', 'uma imagem JPEG'],
+      ['\x1f\x8b', '', 'um arquivo compactado (gzip)'],
+      ['\xff\xfe', '', 'um texto em UTF-16'],
+      ['\xfe\xff', '', 'um texto em UTF-16'],
+    ];
+    async function naoTexto(f) {
+      const bytes = String.fromCharCode(...new Uint8Array(await f.slice(0, 4096).arrayBuffer()));
+      const tipo = NAO_TEXTO.find(([inicio, dentro]) => bytes.startsWith(inicio) && bytes.includes(dentro));
+      return tipo ? tipo[2] : bytes.includes('\0') ? 'um arquivo binário' : '';
+    }
+
+    let escolha = 0;  // the latest file chosen or dropped
+    async function receber(f) {
+      const vez = ++escolha;
+      const tipo = await naoTexto(f);
+      if (vez !== escolha) return;
+      if (!tipo) return conferirArquivo(f);
+      if (trabalho) trabalho.terminate();
+      trabalho = null;
+      ultimo = f;
+      progresso.hidden = true;
+      baixar.hidden = true;
+      resumo.textContent = `${f.name} é ${tipo}, não uma planilha CSV ou TSV: salve-a como CSV ou TSV e escolha esse arquivo.`;
+    }
+
+    // The reader's words are validar-ie's; the page names its own controls.
+    const TERMOS = [
+      [/com --uf e --ie \(nome ou posição\)/, 'em “Colunas e separador” (o nome no cabeçalho ou a posição)'],
+      [/--uf e --ie indicam a mesma coluna/, 'a coluna da UF e a do número são a mesma'],
+      [/^--uf\b/, 'Coluna da UF'],
+      [/^--ie\b/, 'Coluna do número'],
+    ];
+    const nossosTermos = (m) => TERMOS.reduce((t, [de, para]) => t.replace(de, para), m);
+
     function nomeResultado(nome) {
       const ponto = nome.lastIndexOf('.');
       return ponto > 0 ? `${nome.slice(0, ponto)}-conferida${nome.slice(ponto)}` : `${nome}-conferida.tsv`;
@@ -291,7 +343,7 @@
         }
         fim();
         if (data.tipo === 'falha') {
-          resumo.textContent = `Não foi possível conferir ${f.name}: ${data.mensagem}`;
+          resumo.textContent = `Não foi possível conferir ${f.name}: ${nossosTermos(data.mensagem)}`;
           return;
         }
         const c = data.contagem, linhas = c.valida + c.invalida + c.erro + c.isento;
@@ -319,14 +371,14 @@
       });
     }
 
-    arquivo.addEventListener('change', () => { if (arquivo.files[0]) conferirArquivo(arquivo.files[0]); });
+    arquivo.addEventListener('change', () => { if (arquivo.files[0]) receber(arquivo.files[0]); });
     // The options apply to the file already chosen too.
     for (const opcao of [explica, $('coluna-uf'), $('coluna-ie'), $('separador')])
-      opcao.addEventListener('change', () => { if (ultimo) conferirArquivo(ultimo); });
+      opcao.addEventListener('change', () => { if (ultimo) receber(ultimo); });
     formulario.elements.regras.forEach((r) => r.addEventListener('change', () => {
       limparVeredito();
       aplicar(atual, true);
-      if (ultimo) conferirArquivo(ultimo);
+      if (ultimo) receber(ultimo);
     }));
     // A file dropped anywhere is taken, never opened in place of the page.
     document.addEventListener('dragover', (e) => {
@@ -338,7 +390,7 @@
       e.preventDefault();
       soltar.classList.remove('sobre');
       const f = e.dataTransfer.files[0];
-      if (f) conferirArquivo(f);
+      if (f) receber(f);
     });
 
     // ---- Start: PE chosen, the field shaped and focused --------------------------
@@ -348,5 +400,5 @@
     inscricao.focus();
     mostrar(campo.proximaPosicao(0));
     document.documentElement.dataset.pronto = String(performance.now());
-  });
+  }, semWebAssembly);
 })();

@@ -331,6 +331,27 @@ describe('o número', { timeout: 120_000 }, () => {
     await p.close();
   });
 
+  test('sem WebAssembly, a página diz em português que este navegador não a executa, e quais executam', async () => {
+    // V8 without its compilers, as in the browsers' hardened modes, has no WebAssembly.
+    const semWasm = await abrirNavegador('--js-flags=--jitless');
+    try {
+      const p = await abrirPagina(semWasm, { pronta: false });
+      assert.equal(await p.evaluate(() => typeof WebAssembly), 'undefined');
+      const aviso = await p.$eval('#sem-webassembly', (e) => ({ visivel: e.checkVisibility(), texto: e.textContent, papel: e.getAttribute('role') }));
+      assert.equal(aviso.visivel, true);
+      assert.equal(aviso.papel, 'alert');
+      assert.match(aviso.texto.replace(/\s+/g, ' '), /^Este navegador não consegue executar o validador: ele precisa de WebAssembly.* Firefox, Chrome, Edge, Safari ou Opera\.$/);
+      assert.equal(await p.$eval('#checar', (e) => e.disabled), true);
+      assert.deepEqual(p.erros, []);
+    } finally {
+      await semWasm.close();
+    }
+    // With it, the notice stays hidden.
+    const p = await abrirPagina(navegador);
+    assert.equal(await p.$eval('#sem-webassembly', (e) => e.checkVisibility()), false);
+    await p.close();
+  });
+
   test('cabe na largura de um telefone sem rolar de lado', async () => {
     const p = await abrirPagina(navegador, { largura: 320, altura: 640 });
     assert.ok(await p.evaluate(() => document.documentElement.scrollWidth <= window.innerWidth));
@@ -434,14 +455,55 @@ describe('a planilha', { timeout: 120_000 }, () => {
       await p.close();
     }
 
-    // Three columns, none named: validar-ie's own word, and nothing to download.
-    const p = await abrirPagina(navegador);
-    const uso = spawnSync(VALIDAR_IE, [tres], { encoding: 'utf8' }).stderr.split('\n')[0].replace('validar-ie: ', '');
-    await (await p.$('#arquivo')).uploadFile(tres);
-    await p.waitForFunction(() => document.getElementById('resumo').textContent.startsWith('Não foi'));
-    assert.equal(await p.$eval('#resumo', (e) => e.textContent), `Não foi possível conferir tres.csv: ${uso}`);
-    assert.equal(await p.$eval('#baixar', (e) => e.hidden), true);
-    await p.close();
+    // Columns not found or the same: the reader's word in the page's terms, and nothing to download.
+    const falhas = [
+      [{}, 'o arquivo tem 3 colunas: diga quais são a UF e a IE em “Colunas e separador” (o nome no cabeçalho ou a posição)'],
+      [{ 'coluna-uf': '2', 'coluna-ie': 'b' }, 'a coluna da UF e a do número são a mesma'],
+      [{ 'coluna-uf': '5' }, 'Coluna da UF 5: o primeiro registro tem 3 colunas'],
+      [{ 'coluna-ie': 'Inscrição' }, 'Coluna do número: não há coluna "Inscrição" no cabeçalho'],
+    ];
+    for (const [opcoes, texto] of falhas) {
+      const p = await abrirPagina(navegador);
+      await p.click('.colunas summary');
+      for (const [id, valor] of Object.entries(opcoes)) await p.type(`#${id}`, valor);
+      await (await p.$('#arquivo')).uploadFile(tres);
+      await p.waitForFunction(() => document.getElementById('resumo').textContent.startsWith('Não foi'));
+      assert.equal(await p.$eval('#resumo', (e) => e.textContent), `Não foi possível conferir tres.csv: ${texto}`);
+      assert.equal(await p.$eval('#baixar', (e) => e.hidden), true);
+      await p.close();
+    }
+  });
+
+  test('um arquivo que não é texto diz o que é e não é conferido', async () => {
+    const zip = (...nomes) => Buffer.concat([Buffer.from('PK\x03\x04\x14\x00\x00\x00\x08\x00', 'latin1'), ...nomes.map((n) => Buffer.from(n))]);
+    const casos = [
+      // the file, how it comes, what the page says it is
+      ['planilha.xlsx', zip('[Content_Types].xml', 'xl/workbook.xml'), 'soltar', 'uma pasta de trabalho do Excel (XLSX)'],
+      ['planilha.ods', zip('mimetype', 'application/vnd.oasis.opendocument.spreadsheet'), 'escolher', 'uma planilha do LibreOffice (ODS)'],
+      ['planilha.xls', Buffer.from('d0cf11e0a1b11ae1000000', 'hex'), 'escolher', 'um documento do Office antigo (XLS ou DOC)'],
+      ['lista.csv', Buffer.from('\xff\xfeS\0P\0', 'latin1'), 'soltar', 'um texto em UTF-16'],
+      ['lista.txt', Buffer.from('SP\t790\0\x01\x02', 'latin1'), 'escolher', 'um arquivo binário'],
+    ];
+    for (const [nome, bytes, como, tipo] of casos) {
+      const p = await abrirPagina(navegador);
+      const caminho = join(dir, nome);
+      writeFileSync(caminho, bytes);
+      if (como === 'escolher') {
+        await (await p.$('#arquivo')).uploadFile(caminho);
+      } else {
+        await p.evaluate((nome, conteudo) => {
+          const dados = new DataTransfer();
+          dados.items.add(new File([new Uint8Array(conteudo)], nome));
+          document.getElementById('soltar').dispatchEvent(new DragEvent('drop', { dataTransfer: dados, bubbles: true, cancelable: true }));
+        }, nome, [...bytes]);
+      }
+      await p.waitForFunction(() => document.getElementById('resumo').textContent);
+      assert.equal(await p.$eval('#resumo', (e) => e.textContent),
+        `${nome} é ${tipo}, não uma planilha CSV ou TSV: salve-a como CSV ou TSV e escolha esse arquivo.`);
+      assert.equal(await p.$eval('#baixar', (e) => e.hidden), true);
+      assert.deepEqual(p.pedidos.filter((u) => u.startsWith('blob:')), [], 'no worker is started');
+      await p.close();
+    }
   });
 
   test('um arquivo solto na página é conferido do mesmo modo', async () => {
