@@ -361,6 +361,81 @@ describe('o número', { timeout: 120_000 }, () => {
   });
 });
 
+describe('a acessibilidade, nos esquemas claro e escuro', { timeout: 120_000 }, () => {
+  const AXE = readFileSync(new URL('../node_modules/axe-core/axe.min.js', import.meta.url), 'utf8');
+  // WCAG's contrast ratio of two computed colours "rgb(r, g, b)".
+  const contraste = (a, b) => {
+    const luz = (cor) => {
+      const [r, g, b] = cor.match(/[\d.]+/g).slice(0, 3).map((v) => {
+        const c = v / 255;
+        return c <= 0.04045 ? c / 12.92 : ((c + 0.055) / 1.055) ** 2.4;
+      });
+      return 0.2126 * r + 0.7152 * g + 0.0722 * b;
+    };
+    const [claro, escuro] = [luz(a), luz(b)].sort((x, y) => y - x);
+    return (claro + 0.05) / (escuro + 0.05);
+  };
+
+  for (const esquema of ['light', 'dark']) {
+    test(`o anel de foco contrasta 3:1 com a página em cada parada do Tab (${esquema})`, async () => {
+      const p = await abrirPagina(navegador);
+      await p.emulateMediaFeatures([{ name: 'prefers-color-scheme', value: esquema }]);
+      await p.$eval('.colunas', (e) => { e.open = true; });  // its fields too
+      const fundo = await p.$eval('body', (e) => getComputedStyle(e).backgroundColor);
+      assert.equal(fundo, esquema === 'dark' ? 'rgb(18, 18, 18)' : 'rgb(255, 255, 255)');
+      const vistos = [];
+      for (let i = 0; i < 15; ++i) {
+        if (i > 0) await p.keyboard.press('Tab');  // from the field, focused at start
+        const foco = await p.evaluate(() => {
+          const e = document.activeElement, c = getComputedStyle(e);
+          return { nome: e.id || e.name || e.tagName, visivel: e.matches(':focus-visible'), estilo: c.outlineStyle, largura: parseFloat(c.outlineWidth), cor: c.outlineColor };
+        });
+        if (foco.nome === 'BODY') break;  // past the last stop
+        vistos.push(foco.nome);
+        assert.equal(foco.visivel, true, foco.nome);
+        assert.equal(foco.estilo, 'solid', foco.nome);
+        assert.ok(foco.largura >= 2, `${foco.nome}: ${foco.largura}px`);
+        const r = contraste(foco.cor, fundo);
+        assert.ok(r >= 3, `${foco.nome}: ${foco.cor} on ${fundo} is ${r.toFixed(2)}:1`);
+      }
+      assert.deepEqual(vistos, ['inscricao', 'estado', 'checar', 'regras', 'arquivo', 'explica', 'SUMMARY', 'coluna-uf', 'coluna-ie', 'separador']);
+      await p.close();
+    });
+
+    test(`axe-core não acha falha: ao abrir, com cada veredito, a recusa e o resumo (${esquema})`, async () => {
+      const p = await abrirPagina(navegador);
+      await p.emulateMediaFeatures([{ name: 'prefers-color-scheme', value: esquema }]);
+      await p.evaluate(AXE);
+      await p.click('.colunas summary');
+      const falhas = async (quando) => {
+        const r = await p.evaluate(() => axe.run(document, { resultTypes: ['violations'] }));
+        return r.violations.map((v) => `${quando}: ${v.id} ${v.nodes.map((n) => n.target.join(' ')).join(', ')}`);
+      };
+      const achadas = await falhas('ao abrir');
+      const estados = [
+        ['válida', 'SE', '27123456-3'],
+        ['inválida', 'SE', '27123456-4'],
+        ['erro', 'SE', ''],
+        ['recusa', 'SE', '271'],
+      ];
+      for (const [quando, uf, numero] of estados) {
+        await escolher(p, uf);
+        await limpar(p);
+        await p.keyboard.type(numero);
+        await p.keyboard.press('Enter');
+        achadas.push(...await falhas(quando));
+      }
+      const caminho = join(dir, `pasta-${esquema}.xlsx`);
+      writeFileSync(caminho, 'PK\x03\x04xl/');
+      await (await p.$('#arquivo')).uploadFile(caminho);
+      await p.waitForFunction(() => document.getElementById('resumo').textContent);
+      achadas.push(...await falhas('o resumo'));
+      assert.deepEqual(achadas, []);
+      await p.close();
+    });
+  }
+});
+
 describe('a planilha', { timeout: 120_000 }, () => {
   // Lines of every kind: valid, invalid, blank, separators, CRLF, ISENTO,
   // invalid UTF-8, and a last line without its line end.
