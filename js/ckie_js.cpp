@@ -82,23 +82,25 @@ EXPORTAR int cj_analisar(const char* ie, std::size_t n, const char* uf, std::siz
   return static_cast<int>(a.veredito) + static_cast<int>(k) * 256;
 }
 
-// `quantos` numbers, one after the other at `dados`, each followed by its
-// state unless `um_estado` (then `uf` is every number's): `tamanhos` holds
-// the bytes of each number and of its state. A verdict byte for each into
+// The same for the state at `estado` in ckie::Estados: JavaScript finds the
+// index of a known code itself, and writes only the number.
+EXPORTAR int cj_validar_em(const char* ie, std::size_t n, int estado, int r) {
+  return static_cast<int>(ckie::Validar(texto(ie, n), ckie::Estados[static_cast<std::size_t>(estado)], regras(r)));
+}
+
+// `quantos` numbers, one after the other at `dados`, the k-th ending at
+// `fins[k]` bytes from `dados`, of the states at `estados[k]` in
+// ckie::Estados (255: not a known code, never valid). A byte for each into
 // `saida`, 1 valid, 0 not.
-EXPORTAR void cj_validar_lista(const char* dados, const std::uint32_t* tamanhos, std::size_t quantos, const char* uf,
-                               std::size_t m, int um_estado, int r, unsigned char* saida) {
+EXPORTAR void cj_validar_lista(const char* dados, const std::uint32_t* fins, const unsigned char* estados,
+                               std::size_t quantos, int r, unsigned char* saida) {
   const ckie::Regras rr = regras(r);
+  std::uint32_t de = 0;
   for (std::size_t k = 0; k < quantos; ++k) {
-    const std::size_t n = tamanhos[2 * k];
-    const std::string_view ie = texto(dados, n);
-    dados += n;
-    std::string_view u = texto(uf, m);
-    if (!um_estado) {
-      u = texto(dados, tamanhos[2 * k + 1]);
-      dados += u.size();
-    }
-    saida[k] = ckie::Validar(ie, u, rr) == ckie::Veredito::valida;
+    const std::uint32_t ate = fins[k];
+    saida[k] = estados[k] < ckie::Estados.size() &&
+               ckie::Validar(texto(dados + de, ate - de), ckie::Estados[estados[k]], rr) == ckie::Veredito::valida;
+    de = ate;
   }
 }
 

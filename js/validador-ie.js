@@ -17,6 +17,9 @@ let area = 0, capacidade = 0;  // where arguments are written
 let resposta = 0;        // where answers are written
 let carregando = null;
 let na = 0, nb = 0;      // bytes written by the last `dois`
+// A known code in any case -> its index in estados(): a call on one writes
+// only the number. No prototype: no other key answers.
+const INDICE = Object.create(null);
 const codificador = new TextEncoder();
 const decodificador = new TextDecoder();
 const decodificadorLote = new TextDecoder('utf-8', { ignoreBOM: true });  // a byte-order mark is passed on
@@ -36,6 +39,10 @@ function montar(instancia) {
   capacidade = 0;
   reservar(4096);
   resposta = x.cj_texto();
+  lerResposta(x.cj_estados()).split(' ').forEach((uf, i) => {
+    const [a, b] = uf;
+    for (const c of [a, a.toLowerCase()]) for (const d of [b, b.toLowerCase()]) INDICE[c + d] = i;
+  });
 }
 
 function bytesDoModulo() {
@@ -137,10 +144,15 @@ function validar(ie, uf, opcoes) {
   if (x === null) pronto('validar');
   if (typeof ie !== 'string') texto(ie, 'validar', 'ie');
   if (typeof uf !== 'string') texto(uf, 'validar', 'uf');
-  const r = regrasDe(opcoes, 'validar');
+  const r = opcoes === undefined ? 1 : regrasDe(opcoes, 'validar');
+  const e = INDICE[uf];
   try {
-    dois(ie, uf);
-    return x.cj_validar(area, na, area + na, nb, r) === 0;
+    if (e === undefined) {
+      dois(ie, uf);
+      return x.cj_validar(area, na, area + na, nb, r) === 0;
+    }
+    if (3 * ie.length > capacidade) reservar(3 * ie.length);
+    return x.cj_validar_em(area, escrever(ie, area, area + capacidade), e, r) === 0;
   } catch (e) {
     throw renovar(e);
   }
@@ -254,38 +266,30 @@ function validarMuitos(ies, ufs, opcoes) {
   if (!um && !Array.isArray(ufs)) throw new TypeError(`validador-ie: validarMuitos: ufs deve ser um texto ou um array de textos, não ${tipo(ufs)}`);
   const n = ies.length;
   if (!um && ufs.length !== n) throw new TypeError(`validador-ie: validarMuitos: ${n} números e ${ufs.length} estados`);
-  let total = um ? ufs.length : 0;
+  let total = 0;
   for (let i = 0; i < n; ++i) {
     const a = ies[i];
     if (typeof a !== 'string') texto(a, 'validarMuitos', `ies[${i}]`);
     total += a.length;
-    if (!um) {
-      const b = ufs[i];
-      if (typeof b !== 'string') texto(b, 'validarMuitos', `ufs[${i}]`);
-      total += b.length;
-    }
+    if (!um && typeof ufs[i] !== 'string') texto(ufs[i], 'validarMuitos', `ufs[${i}]`);
   }
   const r = regrasDe(opcoes, 'validarMuitos');
   try {
-    // Every text written once, one after the other, their lengths beside
-    // them: one call judges them all.
-    reservar(8 * n + n + 3 * total + 8);
-    const tamanhos = (area + 3) & ~3, saida = tamanhos + 8 * n, uf = saida + n;
+    // Every number written once, one after the other, where each ends and
+    // its state's index beside them: one call judges them all.
+    reservar(4 * n + 2 * n + 3 * total + 8);
+    const fins = (area + 3) & ~3, estadosEm = fins + 4 * n, saida = estadosEm + n, dados = saida + n;
     const fim = area + capacidade;
-    const t = new Uint32Array(x.memory.buffer, tamanhos, 2 * n);
-    const nu = um ? escrever(ufs, uf, fim) : 0;
-    let p = uf + nu;
+    const f = new Uint32Array(x.memory.buffer, fins, n);
+    const m = m8;
+    const e1 = um ? INDICE[ufs] ?? 255 : 0;
+    let p = dados;
     for (let i = 0; i < n; ++i) {
-      const a = escrever(ies[i], p, fim);
-      t[2 * i] = a;
-      p += a;
-      if (!um) {
-        const b = escrever(ufs[i], p, fim);
-        t[2 * i + 1] = b;
-        p += b;
-      }
+      p += escrever(ies[i], p, fim);
+      f[i] = p - dados;
+      m[estadosEm + i] = um ? e1 : INDICE[ufs[i]] ?? 255;
     }
-    x.cj_validar_lista(uf + nu, tamanhos, n, uf, nu, um ? 1 : 0, r, saida);
+    x.cj_validar_lista(dados, fins, estadosEm, n, r, saida);
     return m8.slice(saida, saida + n);
   } catch (e) {
     throw renovar(e);
