@@ -321,9 +321,15 @@ class Leitor {
     const uf = colunaDe(o.uf, 'uf'), ie = colunaDe(o.ie, 'ie');
     dois(uf, ie);
     this.p = x.cj_lote_novo(explica ? 1 : 0, r, s, area, na, nb);
+    this.instancia = x;  // its reader lives there: after a fault, a new instance knows nothing of it
     if (this.p === 0) throw new RangeError('validador-ie: não há memória para o lote');
     this.partes = [];
-    this.verificar();
+    try {
+      this.verificar();
+    } catch (e) {
+      this.fim();  // a usage error: the caller never gets the reader to free
+      throw e;
+    }
   }
   verificar() {
     const n = x.cj_lote_erro(this.p);
@@ -384,7 +390,7 @@ class Leitor {
     return { saida, contagem };
   }
   fim() {
-    if (this.p) x.cj_lote_fim(this.p);
+    if (this.p && x === this.instancia) x.cj_lote_fim(this.p);
     this.p = 0;
   }
 }
@@ -394,7 +400,7 @@ async function conferirFluxo(entrada, o) {
   try {
     const pedacos = typeof entrada.getReader === 'function' ? ler(entrada) : entrada;
     for await (const pedaco of pedacos) {
-      if (x === null) throw new Error('validador-ie: conferirLote: o módulo foi descarregado durante a leitura');
+      if (x !== leitor.instancia) throw new Error('validador-ie: conferirLote: o módulo foi reiniciado durante a leitura');
       if (typeof pedaco === 'string') leitor.alimentarTexto(pedaco);
       else if (pedaco instanceof Uint8Array) leitor.alimentar(pedaco);
       else if (pedaco instanceof ArrayBuffer) leitor.alimentar(new Uint8Array(pedaco));
@@ -404,7 +410,7 @@ async function conferirFluxo(entrada, o) {
   } catch (e) {
     throw renovar(e);
   } finally {
-    if (x !== null) leitor.fim();
+    leitor.fim();
   }
 }
 
@@ -443,6 +449,6 @@ function conferirLote(entrada, opcoes) {
   } catch (e) {
     throw renovar(e);
   } finally {
-    if (leitor && x !== null) leitor.fim();
+    leitor?.fim();
   }
 }

@@ -25,7 +25,7 @@ test('antes de iniciar(): um Error que diz o que falta', async () => {
 
 const fluxo = (...pedacos) => (async function* () { yield* pedacos; })();
 
-// [call, the answer or TypeError]
+// [call, the answer, TypeError, or the text of validar-ie's usage error (an Error)]
 const CASOS = [
   [() => V.validar(100482300112, 'AC'), TypeError],
   [() => V.validar('0100482300112'), TypeError],
@@ -50,6 +50,10 @@ const CASOS = [
   [() => V.conferirLote('AC\t1\n', { separador: '|' }), TypeError],
   [() => V.conferirLote('AC\t1\n', { explica: 'sim' }), TypeError],
   [() => V.conferirLote(fluxo(new TextEncoder().encode('AC\t1\n'), 7)), TypeError],
+  // Usage errors, as validar-ie words them.
+  [() => V.conferirLote('a;b;c\n1;2;3\n'), /^o arquivo tem 3 colunas: diga quais são a UF e a IE com --uf e --ie/],
+  [() => V.conferirLote('AC\t1\n', { uf: 0 }), /^--uf: as colunas contam a partir de 1$/],
+  [() => V.conferirLote(fluxo('UF;IE;X\n', 'AC;1;2\n'), { ie: 'Nada' }), /Nada/],
   // Documented answers.
   [() => V.mascara('XX'), ''],
   [() => V.gerar('XX'), ''],
@@ -75,6 +79,8 @@ test('argumentos errados: TypeError ou a resposta documentada; o módulo segue r
     const nome = chamar.toString().slice(6, 80);
     if (esperado === TypeError) {
       await assert.rejects(async () => chamar(), TypeError, nome);
+    } else if (esperado instanceof RegExp) {
+      await assert.rejects(async () => chamar(), (e) => e.constructor === Error && esperado.test(e.message), nome);
     } else {
       assert.deepEqual(await chamar(), esperado, nome);
     }
