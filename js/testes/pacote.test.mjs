@@ -91,6 +91,10 @@ for (const regras of REGRAS) {
     };
   }
 }
+// Chosen columns and separator, a header, quotes.
+const colunas = 'Obs;IE;Estado\\n' + casos.slice(0, 300).map(([uf, n], i) => (i % 7 ? 'x' : '"a;b"') + ';' + n + ';' + uf + '\\n').join('');
+writeFileSync('colunas.csv', colunas);
+r.colunas = V.conferirLote(colunas, { uf: 3, ie: 'IE', separador: ';', explica: true }).saida;
 writeFileSync('RESPOSTAS.json', JSON.stringify(r));
 `;
 
@@ -152,6 +156,7 @@ for (const forma of ['mjs', 'cjs']) {
       }
     }
     assert.deepEqual([...vistos].sort(), ['erro', 'invalida', 'valida']);  // the set reaches every verdict
+    assert.equal(r.colunas, nativo('--uf', '3', '--ie', 'IE', '--separador', ';', '--explica', join(p.dir, 'colunas.csv')).stdout);
   });
 }
 
