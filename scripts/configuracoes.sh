@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Builds every configuration the README names, each in build/configuracoes/NOME
-# (the presets, the shared library with the default options, without the
-# window, as without Qt, the plain road alone), and says which failed. Long:
+# Builds every configuration the README names, and says which failed: the
+# presets, each in its own build directory; and in build/configuracoes/NOME
+# the shared library with the default options (and without the window), the
+# build without the window, as without Qt, and of the plain road alone. Long:
 # not part of ./test.sh, whose builds and package tests cover the release,
 # sanitizers, fuzz and web presets and the shared library with its benchmarks.
 #   scripts/configuracoes.sh [NOME...]
@@ -20,16 +21,19 @@ nomes=("$@")
 j=${IE_TAREFAS:-4}
 falhas=()
 for nome in "${nomes[@]}"; do
-  dir=build/configuracoes/$nome
-  mkdir -p "$dir"
   if [[ " ${presets[*]} " == *" $nome "* ]]; then
-    # The preset's own binaryDir, so that a run does not disturb another build.
-    configurar=(cmake --preset "$nome" -B "$dir")
+    # In the preset's own directory, with its environment (the web's NODE_PATH).
+    dir=build/$nome
+    configurar=(cmake --preset "$nome")
+    construir=(cmake --build --preset "$nome" -j "$j")
   else
+    dir=build/configuracoes/$nome
     # shellcheck disable=SC2086
     configurar=(cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release ${opcoes[$nome]})
+    construir=(cmake --build "$dir" -j "$j")
   fi
-  if "${configurar[@]}" >"$dir/log" 2>&1 && cmake --build "$dir" -j "$j" >>"$dir/log" 2>&1; then
+  mkdir -p "$dir"
+  if "${configurar[@]}" >"$dir/log" 2>&1 && "${construir[@]}" >>"$dir/log" 2>&1; then
     echo "$nome: builds"
   else
     echo "$nome: FAILED (see $dir/log)"
