@@ -48,6 +48,22 @@ for modo in pacote pkgconfig fonte; do
   if [[ -x $trabalho/$modo/componente_cpp ]]; then QT_QPA_PLATFORM=offscreen "$trabalho/$modo/componente_cpp"; fi
 done
 
+echo "== the Qt component asked for where it cannot be had: the reason"
+sem_componente() {  # MOTIVO CMAKE_ARGS...: configuring fails, saying MOTIVO
+  if cmake -S "$aqui/sem_componente" -B "$trabalho/sem_componente" -G Ninja -DCMAKE_PREFIX_PATH="$prefixo" \
+    "${@:2}" >"$trabalho/log" 2>&1; then
+    echo "the component was found"; return 1
+  fi
+  tr -s ' \n' ' ' <"$trabalho/log" | grep -q -F "$1" || { cat "$trabalho/log"; return 1; }
+  rm -rf "$trabalho/sem_componente"
+}
+if [[ -n $(find "$prefixo" -name ckieComponenteTargets.cmake) ]]; then
+  sem_componente "but it needs Qt 6 Widgets, which was not found" -DCMAKE_DISABLE_FIND_PACKAGE_Qt6=ON
+else
+  sem_componente "but this installation of ckie has no Qt component"
+fi
+sem_componente "but it is a C++ component" -DLINGUAGEM=C
+
 echo "== libckie.so.1: its exports, and dlclose"
 bash "$aqui/biblioteca.sh" "$libdir/libckie.so.1" "-I$prefixo/include/CKIE" "$trabalho/biblioteca"
 

@@ -2,16 +2,16 @@
 # Checks the Debian packages made by scripts/pacote.sh: lintian finds no error
 # and no warning in any; each has its copyright and changelog, and the
 # dependencies computed; validar-ie and libckie1 need no Qt and no X, in
-# Debian's own dependency graph; installed, validar-ie answers,
-# `pkg-config --cflags --libs ckie` works, a consumer project finds the
-# package with find_package, Python and Free Pascal programs use the library,
-# a throw-away PostgreSQL server creates the extension validador_ie and uses
-# it in a CHECK constraint, and the sqlite3 shell loads libckie_sqlite.
+# Debian's own dependency graph; the packaged libckie.so.1 exports exactly the
+# public API and dlclose unloads it. Unpacked with `dpkg -x` (validar-ie with
+# its library alone), validar-ie answers, `pkg-config --cflags --libs ckie`
+# works, a consumer project finds the package with find_package, Python
+# and Free Pascal programs use the library, a throw-away PostgreSQL server
+# creates the extension validador_ie and uses it in a CHECK constraint, and
+# the sqlite3 shell loads libckie_sqlite.
 #
-# Installs them on this machine one by one, each after the packages it
-# depends on alone (then removes them), only as root with CI=true or
-# IE_INSTALAR_PACOTE=1; otherwise unpacks them into temporary roots with
-# `dpkg -x`, the command line's root with its library alone, and checks there.
+# As root with CI=true or IE_INSTALAR_PACOTE=1, also installs each package
+# with apt on its own clean Debian 12 root (tests/pacote/raiz_limpa.sh).
 #   tests/pacote/testar.sh [DIRETORIO_DOS_PACOTES]
 set -euo pipefail
 cd "$(dirname "$0")/../.."
@@ -130,66 +130,42 @@ bases() {  # BINDIR_DO_SERVIDOR EXTENSAO_SQLITE: each extension used as the READ
      '1|dígitos 1 e 2: esperado 01, encontrado 07|["DF","RO"]' ]]
 }
 
-nomes=(libckie1 validar-ie libckie-dev libckie-componente1 libckie-componente-dev validador-ie
-       postgresql-15-validador-ie libckie-sqlite)
 if [[ $(id -u) -eq 0 && (${CI:-} == true || ${IE_INSTALAR_PACOTE:-} == 1) ]]; then
-  echo "== installing the packages on this machine, one by one"
-  apt=(apt-get -qq -o DPkg::Lock::Timeout=900)
-  remover() { servidor_para; "${apt[@]}" purge -y "${nomes[@]}" >/dev/null || true; rm -rf "$trabalho"; }
-  trap remover EXIT
-  instalar() { DEBIAN_FRONTEND=noninteractive "${apt[@]}" install -y "$1" >/dev/null; }
-  instalar "$biblioteca"
-  python3 tests/consumidor/casos.py libckie.so.1 "$casos"  # found where the system finds libraries
-  instalar "$cli"
-  [[ $(/usr/bin/validar-ie SP 790.443.516.292) == "A IE fornecida foi validada." ]]
-  [[ $(/usr/bin/validar-ie --version) == "validar-ie $versao" ]]
-  sem_rpath /usr/bin/validar-ie
-  sem_janela /usr/bin/validar-ie
-  [[ -f /usr/share/man/man1/validar-ie.1.gz ]]
-  instalar "$dev"
-  pkg-config --cflags --libs ckie
-  [[ $(pkg-config --libs ckie) == *-lckie* ]]
-  instalar "$componente"
-  instalar "$componente_dev"
-  instalar "$janela"
-  sem_rpath /usr/bin/validador-ie
-  [[ $(/usr/bin/validador-ie --version) == "validador-ie $versao" ]]
-  [[ -f /usr/share/man/man1/validador-ie.1.gz ]]
-  consumidor
-  linguagens libckie.so.1
-  instalar "$pg"
-  instalar "$sqlite"
-  chmod 755 "$trabalho"
-  bases "$(pg_config --bindir)" libckie_sqlite  # the server's own tree; SQLite finds the extension by its name
-  remover
-  trap 'rm -rf "$trabalho"' EXIT
-  if dpkg-query -W "${nomes[@]}" 2>/dev/null | grep -q .; then echo "a package is still installed"; exit 1; fi
+  tests/pacote/raiz_limpa.sh "$pacotes"
 else
-  echo "== validar-ie unpacked into $trabalho/cli with libckie1 alone"
-  for p in "$biblioteca" "$cli"; do dpkg-deb -x "$p" "$trabalho/cli"; done
-  libdir=$(dirname "$(find "$trabalho/cli" -name 'libckie.so.1')")
-  sem_rpath "$trabalho/cli/usr/bin/validar-ie"
-  sem_janela "$trabalho/cli/usr/bin/validar-ie"
-  [[ $(LD_LIBRARY_PATH=$libdir "$trabalho/cli/usr/bin/validar-ie" SP 790.443.516.292) == "A IE fornecida foi validada." ]]
-  [[ $(LD_LIBRARY_PATH=$libdir "$trabalho/cli/usr/bin/validar-ie" --version) == "validar-ie $versao" ]]
-
-  echo "== every package unpacked into $trabalho/raiz"
-  for p in "${todos[@]}"; do dpkg-deb -x "$p" "$trabalho/raiz"; done
-  libdir=$(dirname "$(find "$trabalho/raiz" -name 'libckie.so.1')")
-  sem_rpath "$trabalho/raiz/usr/bin/validador-ie"
-  [[ $(LD_LIBRARY_PATH=$libdir "$trabalho/raiz/usr/bin/validador-ie" --version) == "validador-ie $versao" ]]
-  PKG_CONFIG_SYSROOT_DIR=$trabalho/raiz PKG_CONFIG_LIBDIR=$libdir/pkgconfig pkg-config --cflags --libs ckie
-  [[ $(PKG_CONFIG_SYSROOT_DIR=$trabalho/raiz PKG_CONFIG_LIBDIR=$libdir/pkgconfig pkg-config --libs ckie) == *-lckie* ]]
-  # The loader searches no path of the unpacked root: libckie_componente.so.1
-  # finds libckie.so.1 there only so.
-  LD_LIBRARY_PATH=$libdir consumidor "$trabalho/raiz/usr"
-  LD_LIBRARY_PATH=$libdir linguagens "$libdir/libckie.so.1" "$libdir"
-
-  echo "== the SQL extensions unpacked: into a copy of the server, and beside the sqlite3 shell"
-  trap 'servidor_para; rm -rf "$trabalho"' EXIT
-  chmod 755 "$trabalho"
-  servidor_copia "$trabalho/pg/raiz"
-  dpkg-deb -x "$pg" "$trabalho/pg/raiz"
-  bases "$trabalho/pg/raiz$(pg_config --bindir)" "$(find "$trabalho/raiz" -name libckie_sqlite.so | sed 's/\.so$//')"
+  echo "== installing each package on a clean root: skipped, it needs root and CI=true or IE_INSTALAR_PACOTE=1"
 fi
+
+echo "== libckie.so.1 as packaged: its exports, and dlclose"
+dpkg-deb -x "$biblioteca" "$trabalho/biblioteca"
+dpkg-deb -x "$dev" "$trabalho/biblioteca"
+tests/consumidor/biblioteca.sh "$(find "$trabalho/biblioteca" -name 'libckie.so.1')" \
+  "-I$trabalho/biblioteca/usr/include/CKIE" "$trabalho/simbolos"
+
+echo "== validar-ie unpacked into $trabalho/cli with libckie1 alone"
+for p in "$biblioteca" "$cli"; do dpkg-deb -x "$p" "$trabalho/cli"; done
+libdir=$(dirname "$(find "$trabalho/cli" -name 'libckie.so.1')")
+sem_rpath "$trabalho/cli/usr/bin/validar-ie"
+sem_janela "$trabalho/cli/usr/bin/validar-ie"
+[[ $(LD_LIBRARY_PATH=$libdir "$trabalho/cli/usr/bin/validar-ie" SP 790.443.516.292) == "A IE fornecida foi validada." ]]
+[[ $(LD_LIBRARY_PATH=$libdir "$trabalho/cli/usr/bin/validar-ie" --version) == "validar-ie $versao" ]]
+
+echo "== every package unpacked into $trabalho/raiz"
+for p in "${todos[@]}"; do dpkg-deb -x "$p" "$trabalho/raiz"; done
+libdir=$(dirname "$(find "$trabalho/raiz" -name 'libckie.so.1')")
+sem_rpath "$trabalho/raiz/usr/bin/validador-ie"
+[[ $(LD_LIBRARY_PATH=$libdir "$trabalho/raiz/usr/bin/validador-ie" --version) == "validador-ie $versao" ]]
+PKG_CONFIG_SYSROOT_DIR=$trabalho/raiz PKG_CONFIG_LIBDIR=$libdir/pkgconfig pkg-config --cflags --libs ckie
+[[ $(PKG_CONFIG_SYSROOT_DIR=$trabalho/raiz PKG_CONFIG_LIBDIR=$libdir/pkgconfig pkg-config --libs ckie) == *-lckie* ]]
+# The loader searches no path of the unpacked root: libckie_componente.so.1
+# finds libckie.so.1 there only so.
+LD_LIBRARY_PATH=$libdir consumidor "$trabalho/raiz/usr"
+LD_LIBRARY_PATH=$libdir linguagens "$libdir/libckie.so.1" "$libdir"
+
+echo "== the SQL extensions unpacked: into a copy of the server, and beside the sqlite3 shell"
+trap 'servidor_para; rm -rf "$trabalho"' EXIT
+chmod 755 "$trabalho"
+servidor_copia "$trabalho/pg/raiz"
+dpkg-deb -x "$pg" "$trabalho/pg/raiz"
+bases "$trabalho/pg/raiz$(pg_config --bindir)" "$(find "$trabalho/raiz" -name libckie_sqlite.so | sed 's/\.so$//')"
 echo "the packages install and run"
