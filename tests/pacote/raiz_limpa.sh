@@ -21,7 +21,7 @@ versao=$(sed -n 's/^set(CKIE_VERSAO \(.*\))$/\1/p' src/CKIE/versao.cmake)
 base=$guarda/bookworm.tar
 if [[ ! -s $base || -n $(find "$base" -mmin +1440) ]]; then
   echo "== making a clean Debian 12 root ($base)"
-  mmdebstrap --quiet --variant=apt --mode=root --skip=cleanup/apt/lists bookworm "$base.novo" \
+  mmdebstrap --quiet --variant=apt --mode=root --format=tar --skip=cleanup/apt/lists bookworm "$base.novo" \
     http://deb.debian.org/debian >"$trabalho/mmdebstrap.log" 2>&1 || { cat "$trabalho/mmdebstrap.log"; exit 1; }
   mv "$base.novo" "$base"
 fi
@@ -55,7 +55,7 @@ instalar() {
       { cat "$trabalho/apt.log"; return 1; }
   done
   instalados >"$trabalho/depois"
-  novos=$(comm -13 "$trabalho/antes" "$trabalho/depois" | grep -v -x -E 'libckie.*|validar-ie|validador-ie' || true)
+  novos=$(comm -13 "$trabalho/antes" "$trabalho/depois" | grep -v -x -E 'libckie.*|validar-ie|validador-ie|postgresql-.*-validador-ie' || true)
   echo "$1: installed on a clean root${2:+ after $(tr ' ' ',' <<<"${*:2}")}, bringing $(grep -c . <<<"$novos" || true) Debian packages${novos:+: $(tr '\n' ' ' <<<"$novos")}"
 }
 sem_janela() {  # PACOTE: brought no graphical package
