@@ -229,8 +229,26 @@ class Planilha {
     registro_ += '\t';
     citar(ie, registro_);
     ckie::lote::Julgar(par_, registro_, "\n", saida_, contagem_);
+    return acrescentados();
+  }
+
+  // The new columns' names, as the batch writes them in a header.
+  Julgamento nomes() {
+    registro_ = "\"\"\t\"\"";
+    ckie::lote::Cabecalho(par_, registro_, "\n", saida_);
+    return acrescentados();
+  }
+
+  double valida() const { return static_cast<double>(contagem_.valida); }
+  double invalida() const { return static_cast<double>(contagem_.invalida); }
+  double erros() const { return static_cast<double>(contagem_.erro); }
+  double isento() const { return static_cast<double>(contagem_.isento); }
+
+ private:
+  // The fields the batch appended to `registro_`: the record as given, then
+  // tab-separated quoted fields, then the line end.
+  Julgamento acrescentados() {
     saida_.esvaziar();
-    // The record as given, then tab-separated quoted fields, then the line end.
     std::string_view s(saida_.texto);
     s.remove_prefix(registro_.size());
     s.remove_suffix(1);
@@ -251,13 +269,6 @@ class Planilha {
     saida_.texto.clear();
     return j;
   }
-
-  double valida() const { return static_cast<double>(contagem_.valida); }
-  double invalida() const { return static_cast<double>(contagem_.invalida); }
-  double erros() const { return static_cast<double>(contagem_.erro); }
-  double isento() const { return static_cast<double>(contagem_.isento); }
-
- private:
   static void citar(std::string_view t, std::string& s) {
     s += '"';
     for (char c : t) (c == '"' ? s += "\"\"" : s += c);
@@ -340,6 +351,7 @@ EMSCRIPTEN_BINDINGS(ckie) {
       .function("colunaUf", &Planilha::coluna_uf)
       .function("colunaIe", &Planilha::coluna_ie)
       .function("julgar", &Planilha::julgar)
+      .function("nomes", &Planilha::nomes)
       .function("valida", &Planilha::valida)
       .function("invalida", &Planilha::invalida)
       .function("erros", &Planilha::erros)

@@ -112,7 +112,7 @@ async function* pedacos(arquivo, en, lidos = () => {}) {
       }
       if (r.done) break;
       total += r.value.length;
-      if (total > LIMITE) throw bomba(en);
+      if (total > LIMITE || total > en.tamanho) throw bomba(en, total <= LIMITE);
       lidos(cru);
       yield r.value;
     }
@@ -122,8 +122,10 @@ async function* pedacos(arquivo, en, lidos = () => {}) {
   if (total !== en.tamanho) throw danificada(`${en.nome} tem ${total} bytes, e o zip diz ${en.tamanho}`);
 }
 
-function bomba(en) {
-  return new Recusa(`${en.nome} passa de ${LIMITE_TEXTO} descomprimido: a planilha parece uma bomba de zip e não é lida`);
+// A part past the limit, or past the size the zip declares for it (`mentida`).
+function bomba(en, mentida = false) {
+  const porque = mentida ? 'descomprime em mais bytes do que o zip declara' : `passa de ${LIMITE_TEXTO} descomprimido`;
+  return new Recusa(`${en.nome} ${porque}: a planilha parece uma bomba de zip e não é lida`);
 }
 
 async function texto(arquivo, en) {
@@ -140,73 +142,80 @@ async function texto(arquivo, en) {
 
 // ---- XML ----------------------------------------------------------------------
 
-const local = (nome) => nome.slice(nome.indexOf(':') + 1);
-const prefixo = (nome) => (nome.includes(':') ? nome.slice(0, nome.indexOf(':') + 1) : '');
+const URI = {
+  table: 'urn:oasis:names:tc:opendocument:xmlns:table:1.0',
+  office: 'urn:oasis:names:tc:opendocument:xmlns:office:1.0',
+  text: 'urn:oasis:names:tc:opendocument:xmlns:text:1.0',
+};
 const escapar = (s) => s.replace(/&/g, '&amp;').replace(/</g, '&lt;').replace(/>/g, '&gt;').replace(/"/g, '&quot;');
+// An attribute's value by its local name and namespace ('' for none).
+const atributo = (no, nome, uri = '') => {
+  for (const a of Object.values(no.attributes)) if (a.local === nome && a.uri === uri) return a.value;
+  return undefined;
+};
+const naoUtf8 = (e, en) => (e instanceof TypeError && /encod/i.test(e.message) ? danificada(`${en.nome} não é UTF-8`) : e);
 
 function analisador(nome, eventos) {
-  const p = new SaxesParser({ position: true });
+  const p = new SaxesParser({ xmlns: true, position: true });
   p.on('error', (e) => { throw danificada(`${nome}: ${e.message}`); });
   for (const [evento, f] of Object.entries(eventos)) p.on(evento, f);
   return p;
 }
 
-// A whole small part through the parser.
-function percorrer(nome, s, eventos) {
-  analisador(nome, eventos).write(s).close();
+// A part's XML streamed through the parser.
+async function analisar(arquivo, en, eventos) {
+  const d = new TextDecoder('utf-8', { fatal: true });
+  const p = analisador(en.nome, eventos);
+  try {
+    for await (const pedaco of pedacos(arquivo, en)) p.write(d.decode(pedaco, { stream: true }));
+    p.write(d.decode());
+  } catch (e) {
+    throw naoUtf8(e, en);
+  }
+  p.close();
 }
 
-// A part's XML through the parser, copied to `saida` with what `eventos`
-// insert at positions of the text (`costura.em(p, s)`), or dropping a stretch
-// (`costura.suprimir(p)` ... `costura.retomar(q)`). Positions are offsets in
-// the part's text; the text kept in memory is one piece and an unfinished tag.
-async function costurar(arquivo, en, fazer, saida, lidos) {
-  const d = new TextDecoder('utf-8', { fatal: true, ignoreBOM: true });
-  const costura = {
-    texto: '', base: 0, feito: 0, suprimindo: false, tag: -1,
-    ate(p) {
-      if (!this.suprimindo && saida && p > this.feito) saida(this.texto.slice(this.feito - this.base, p - this.base));
-      if (p > this.feito) this.feito = p;
-    },
-    em(p, s) { this.ate(p); if (saida) saida(s); },
-    suprimir(p) { this.ate(p); this.suprimindo = true; },
-    retomar(q) { this.ate(q); this.suprimindo = false; },
-    // Where the closing tag that ends at `p` begins.
-    fecho(p) { return this.base + this.texto.lastIndexOf('</', p - this.base); },
+// A part's XML streamed through the parser and copied to `saida`, changed by
+// what the events `fazer(c)` gives call: `c.inserir(q, s)` puts s at offset q
+// of the part's text, `c.suprimir(q)` ... `c.retomar(r)` drops a stretch.
+// Offsets only grow. `c.inicio()` is where the tag just read begins (no '<'
+// can stand in an attribute), `c.fecho()` where the closing tag just read
+// begins. Kept in memory: one piece and the unfinished tag.
+async function reescrever(arquivo, en, fazer, saida, lidos) {
+  let texto = '', base = 0, feito = 0, suprimindo = false;
+  const ate = (q) => {
+    if (q <= feito) return;
+    if (!suprimindo) saida(texto.slice(feito - base, q - base));
+    feito = q;
   };
-  const eventos = fazer(costura);
-  const abrir = eventos.opentagstart;
-  eventos.opentagstart = (no) => {
-    costura.tag = p.position - 1 - no.name.length;
-    if (abrir) abrir(no, costura.tag);
+  const c = {
+    inserir(q, s) { ate(q); saida(s); },
+    suprimir(q) { ate(q); suprimindo = true; },
+    retomar(q) { ate(q); suprimindo = false; },
+    get posicao() { return p.position; },
+    inicio() { return base + texto.lastIndexOf('<', p.position - 1 - base); },
+    fecho() { return base + texto.lastIndexOf('</', p.position - 1 - base); },
+    trecho(de, a) { return texto.slice(de - base, a - base); },
   };
-  const fechar = eventos.opentag;
-  eventos.opentag = (no) => {
-    const inicio = costura.tag;
-    costura.tag = -1;
-    if (fechar) fechar(no, inicio, p.position);
-  };
-  const p = analisador(en.nome, eventos);
+  const p = analisador(en.nome, fazer(c));
   const escrever = (s) => {
-    costura.texto += s;
+    texto += s;
     p.write(s);
-    // Later insertions lie at or after the tag under way, or the last '<'.
-    let seguro = costura.tag >= 0 ? costura.tag : costura.base + Math.max(0, costura.texto.lastIndexOf('<'));
-    seguro = Math.max(seguro, costura.feito);
-    costura.ate(seguro);
-    costura.texto = costura.texto.slice(seguro - costura.base);
-    costura.base = seguro;
+    // What comes later is changed only at or after the last '<'.
+    const i = texto.lastIndexOf('<');
+    ate(i < 0 ? base + texto.length : base + i);
+    texto = texto.slice(feito - base);
+    base = feito;
   };
+  const d = new TextDecoder('utf-8', { fatal: true, ignoreBOM: true });
   try {
     for await (const pedaco of pedacos(arquivo, en, lidos)) escrever(d.decode(pedaco, { stream: true }));
     escrever(d.decode());
   } catch (e) {
-    if (e instanceof Recusa) throw e;
-    if (e instanceof TypeError && /decode|encoded/i.test(e.message)) throw danificada(`${en.nome} não é UTF-8`);
-    throw e;
+    throw naoUtf8(e, en);
   }
   p.close();
-  costura.ate(costura.base + costura.texto.length);
+  ate(base + texto.length);
 }
 
 // ---- Cells --------------------------------------------------------------------
@@ -244,10 +253,12 @@ const letras = (c) => {
 
 // ---- The two formats ----------------------------------------------------------
 
-// The rows of one sheet as the cells' shown texts, for both formats: `linha`
-// opens a row, `celula` gives a cell's span and whether it holds a value, and
-// `fim` closes the row, where the new cells go.
-// .xlsx: one part per sheet, strings shared in another.
+// Each format reads one sheet's rows for `v`: `linha(n, repeticoes, no)` opens
+// a row, `celula(col, span, no)` opens a cell, `fimCelula(tem, texto)` closes
+// it (tem: it holds a value, texto: as shown), `fimLinha(aberta)` closes the
+// row (aberta: it has a closing tag, where new cells may go).
+
+// .xlsx: one part per sheet, the strings shared in another.
 const XLSX = {
   tipo: 'xlsx',
   async abrir(arquivo, zip) {
@@ -257,23 +268,23 @@ const XLSX = {
     if (!livro || !rels) throw danificada('faltam partes do livro');
     const alvos = new Map();
     let compartilhadas = null;
-    percorrer(rels.nome, await texto(arquivo, rels), {
+    await analisar(arquivo, rels, {
       opentag(no) {
-        if (local(no.name) !== 'Relationship') return;
-        const alvo = no.attributes.Target ?? '';
+        if (no.local !== 'Relationship') return;
+        const alvo = atributo(no, 'Target') ?? '';
         const caminho = alvo.startsWith('/') ? alvo.slice(1) : `xl/${alvo}`;
-        const tipo = no.attributes.Type ?? '';
-        if (tipo.endsWith('/worksheet')) alvos.set(no.attributes.Id, caminho);
+        const tipo = atributo(no, 'Type') ?? '';
+        if (tipo.endsWith('/worksheet')) alvos.set(atributo(no, 'Id'), caminho);
         if (tipo.endsWith('/sharedStrings')) compartilhadas = caminho;
       },
     });
     const planilhas = [];
-    percorrer(livro.nome, await texto(arquivo, livro), {
+    await analisar(arquivo, livro, {
       opentag(no) {
-        if (local(no.name) !== 'sheet') return;
-        const id = Object.entries(no.attributes).find(([k]) => k.includes(':') && local(k) === 'id')?.[1];
+        if (no.local !== 'sheet') return;
+        const id = Object.values(no.attributes).find((a) => a.local === 'id' && a.uri.endsWith('/relationships'))?.value;
         const parte = entrada(alvos.get(id) ?? '');
-        if (parte) planilhas.push({ nome: no.attributes.name ?? '', parte });
+        if (parte) planilhas.push({ nome: atributo(no, 'name') ?? '', parte });
       },
     });
     // The shared strings as shown: runs joined, phonetic guides left out.
@@ -281,83 +292,75 @@ const XLSX = {
     const sst = compartilhadas && entrada(compartilhadas);
     if (sst) {
       let atual = null, guia = 0, em = false;
-      await costurar(arquivo, sst, () => ({
+      const juntar = (t) => { if (em && !guia && atual !== null) atual += t; };
+      await analisar(arquivo, sst, {
         opentag(no) {
-          const n = local(no.name);
-          if (n === 'si') atual = '';
-          else if (n === 'rPh') ++guia;
-          else if (n === 't') em = !guia;
-          if (no.isSelfClosing) this.closetag?.(no);
+          if (no.local === 'si') atual = '';
+          else if (no.local === 'rPh') ++guia;
+          else if (no.local === 't') em = true;
         },
-        text(t) { if (em && atual !== null) atual += t; },
-        cdata(t) { if (em && atual !== null) atual += t; },
+        text: juntar,
+        cdata: juntar,
         closetag(no) {
-          const n = local(no.name);
-          if (n === 'si') textos.push(atual), atual = null;
-          else if (n === 'rPh') --guia;
-          else if (n === 't') em = false;
+          if (no.local === 'si') textos.push(atual), atual = null;
+          else if (no.local === 'rPh') --guia;
+          else if (no.local === 't') em = false;
         },
-      }), null);
+      });
     }
     return { planilhas, textos };
   },
 
-  // Events over a sheet's part: rows with their cells' columns and texts.
   leitor(textos, v) {
-    let linha = 0, col = -1, tipo = '', em = null, valor = null, tem = false, guia = 0, prefixoPlanilha = '';
+    let linha = 0, col = -1, tipo = 'n', valor = '', tem = false, em = false, guia = 0, celula = false;
+    const juntar = (t) => { if (em && !guia) valor += t; };
     return {
-      prefixo: () => prefixoPlanilha,
-      opentag(no, inicio, fim, c) {
-        const n = local(no.name);
-        if (n === 'sheetData') prefixoPlanilha = prefixo(no.name);
-        if (n === 'row') {
-          linha = no.attributes.r ? Number(no.attributes.r) : linha + 1;
+      opentag(no) {
+        if (no.local === 'row') {
+          linha = Number(atributo(no, 'r')) || linha + 1;
           col = -1;
-          v.linha(linha, 1, no, inicio, fim, c);
-        } else if (n === 'c') {
-          const r = coluna(no.attributes.r);
+          v.linha(linha, 1, no);
+        } else if (no.local === 'c') {
+          const r = coluna(atributo(no, 'r'));
           col = r >= 0 ? r : col + 1;
-          tipo = no.attributes.t ?? 'n';
-          valor = '', tem = false, em = null;
-          v.celula(col, 1, no, inicio, fim, c);
-        } else if (n === 'v' || n === 'f' || n === 'is') {
-          tem = true;
-          if (n === 'v') em = 'v';
-        } else if (n === 'rPh') {
-          ++guia;
-        } else if (n === 't' && !guia) {
-          em = 't';
+          tipo = atributo(no, 't') ?? 'n';
+          valor = '', tem = false, em = false, celula = true;
+          v.celula(col, 1, no);
+        } else if (celula) {
+          if (no.local === 'v' || no.local === 'is') tem = true;
+          if (no.local === 'v' || no.local === 't') em = true;
+          else if (no.local === 'rPh') ++guia;
         }
-        if (no.isSelfClosing) this.closetag(no, fim, c);
       },
-      text(t) { if (em) valor += t; },
-      cdata(t) { if (em) valor += t; },
-      closetag(no, fim, c) {
-        const n = local(no.name);
-        if (n === 'v' || n === 't') em = null;
-        else if (n === 'rPh') --guia;
-        else if (n === 'c') {
+      text: juntar,
+      cdata: juntar,
+      closetag(no) {
+        if (no.local === 'v' || no.local === 't') em = false;
+        else if (no.local === 'rPh') --guia;
+        else if (no.local === 'c') {
+          celula = false;
           let s = valor;
           if (tipo === 's') s = textos[Number(valor)] ?? '';
           else if (tipo === 'n') s = numeroPorExtenso(valor);
           else if (tipo === 'b') s = valor.trim() === '1' ? 'TRUE' : 'FALSE';
-          v.valor(col, tem, s);
-        } else if (n === 'row') {
-          v.fim(c ? c.fecho(c.posicao()) : 0);
+          v.fimCelula(tem && s !== '', s);
+        } else if (no.local === 'row') {
+          v.fimLinha(!no.isSelfClosing);
         }
       },
     };
   },
 
-  // The new cells of a row, in the sheet's own prefix; `estilo`: a style index.
-  celula(prefixoPlanilha, linha, col, t, estilo) {
-    const c = `${prefixoPlanilha}c`, is = `${prefixoPlanilha}is`, tt = `${prefixoPlanilha}t`;
-    return `<${c} r="${letras(col)}${linha}"${estilo ? ` s="${escapar(estilo)}"` : ''} t="inlineStr"><${is}><${tt}>${escapar(t)}</${tt}></${is}></${c}>`;
+  // A new cell, in the prefix the sheet's own elements use.
+  celula(no, linha, col, t, estilo) {
+    const q = no.prefix ? `${no.prefix}:` : '';
+    return `<${q}c r="${letras(col)}${linha}"${estilo ? ` s="${escapar(estilo)}"` : ''} t="inlineStr">` +
+      `<${q}is><${q}t xml:space="preserve">${escapar(t)}</${q}t></${q}is></${q}c>`;
   },
-  estilo: (no) => no.attributes.s,
+  estilo: (no) => atributo(no, 's'),
 };
 
-// .ods: every sheet in content.xml, cells and rows repeated by count.
+// .ods: every sheet in content.xml, rows and cells repeated by count.
 const ODS = {
   tipo: 'ods',
   async abrir(arquivo, zip) {
@@ -366,102 +369,91 @@ const ODS = {
     const manifesto = zip.entradas.find((e) => e.nome === 'META-INF/manifest.xml');
     if (manifesto) {
       let cifrada = false;
-      percorrer(manifesto.nome, await texto(arquivo, manifesto), {
-        opentag(no) { if (local(no.name) === 'encryption-data') cifrada = true; },
-      });
+      await analisar(arquivo, manifesto, { opentag(no) { if (no.local === 'encryption-data') cifrada = true; } });
       if (cifrada) throw new Recusa(SENHA);
     }
     const planilhas = [];
-    await costurar(arquivo, conteudo, () => ({
+    let profundidade = 0;
+    await analisar(arquivo, conteudo, {
       opentag(no) {
-        if (local(no.name) === 'table' && prefixo(no.name) && !planilhas.some((p) => p.profundidade)) {
-          planilhas.push({ nome: no.attributes[`${prefixo(no.name)}name`] ?? '', parte: conteudo });
-        }
+        if (no.uri !== URI.table || no.local !== 'table') return;
+        if (!profundidade++) planilhas.push({ nome: atributo(no, 'name', URI.table) ?? '', parte: conteudo });
       },
-    }), null);
+      closetag(no) { if (no.uri === URI.table && no.local === 'table') --profundidade; },
+    });
     return { planilhas, textos: null };
   },
 
   leitor(_textos, v, indice) {
-    let tabela = -1, dentro = false, linha = 0, col = 0, repeticao = 1, celula = 0, tem = false, valor = null;
-    let paragrafos = 0, em = 0, nota = 0, p = { table: 'table:', office: 'office:', text: 'text:' };
-    const atributo = (no, nome) => no.attributes[nome];
+    let tabela = -1, profundidade = 0, dentro = false, linha = 0, col = 0, span = 1, celula = 0, valor = null, texto = '';
+    let paragrafos = 0, em = false, nota = 0, prefixos = null;
+    const juntar = (t) => { if (em && !nota) texto += t; };
+    const tabelaDe = (no) => no.uri === URI.table;
     return {
-      prefixo: () => p,
-      opentag(no, inicio, fim, c) {
-        const n = local(no.name), pre = prefixo(no.name);
-        if (n === 'document-content') {
-          for (const [k, uri] of Object.entries(no.attributes)) {
-            if (!k.startsWith('xmlns:')) continue;
-            const nome = `${k.slice(6)}:`;
-            if (uri.endsWith(':opendocument:xmlns:table:1.0')) p.table = nome;
-            if (uri.endsWith(':opendocument:xmlns:office:1.0')) p.office = nome;
-            if (uri.endsWith(':opendocument:xmlns:text:1.0')) p.text = nome;
-          }
+      opentag(no) {
+        if (!prefixos) {
+          // The root declares the prefixes the new cells use.
+          prefixos = {};
+          for (const a of Object.values(no.attributes)) if (a.prefix === 'xmlns') prefixos[a.value] = a.local;
         }
-        if (pre === p.table && n === 'table' && !celula) {
-          dentro = ++tabela === indice;
-          linha = 0;
-        } else if (dentro && pre === p.table && n === 'table-row' && !celula) {
-          repeticao = Number(atributo(no, `${p.table}number-rows-repeated`) ?? 1) || 1;
+        if (celula) {
+          ++celula;
+          if (no.uri === URI.office && no.local === 'annotation') ++nota;
+          else if (!nota && no.uri === URI.text) {
+            if (no.local === 'p' && celula === 2) {
+              if (paragrafos++) texto += '\n';
+              em = true;
+            } else if (em && no.local === 's') texto += ' '.repeat(Number(atributo(no, 'c', URI.text) ?? 1) || 1);
+            else if (em && no.local === 'tab') texto += '\t';
+            else if (em && no.local === 'line-break') texto += '\n';
+          }
+        } else if (tabelaDe(no) && no.local === 'table') {
+          if (!profundidade++) dentro = ++tabela === indice;
+        } else if (dentro && profundidade === 1 && tabelaDe(no) && no.local === 'table-row') {
+          const r = Number(atributo(no, 'number-rows-repeated', URI.table) ?? 1) || 1;
           col = 0;
-          v.linha(linha + 1, repeticao, no, inicio, fim, c);
-          linha += repeticao;
-        } else if (dentro && pre === p.table && (n === 'table-cell' || n === 'covered-table-cell') && !celula) {
+          v.linha(linha + 1, r, no);
+          linha += r;
+        } else if (dentro && profundidade === 1 && tabelaDe(no) && (no.local === 'table-cell' || no.local === 'covered-table-cell')) {
           celula = 1;
-          const r = Number(atributo(no, `${p.table}number-columns-repeated`) ?? 1) || 1;
-          const t = atributo(no, `${p.office}value-type`);
-          tem = t !== undefined;
-          if (t === 'float' || t === 'percentage' || t === 'currency') valor = numeroPorExtenso(atributo(no, `${p.office}value`) ?? '');
-          else if (t === 'boolean') valor = atributo(no, `${p.office}boolean-value`) === 'true' ? 'TRUE' : 'FALSE';
+          span = Number(atributo(no, 'number-columns-repeated', URI.table) ?? 1) || 1;
+          const t = atributo(no, 'value-type', URI.office);
+          if (t === 'float' || t === 'percentage' || t === 'currency') valor = numeroPorExtenso(atributo(no, 'value', URI.office) ?? '');
+          else if (t === 'boolean') valor = atributo(no, 'boolean-value', URI.office) === 'true' ? 'TRUE' : 'FALSE';
           else valor = null;
-          paragrafos = 0;
-          this.texto = '';
-          this.span = r;
-          v.celula(col, r, no, inicio, fim, c);
-        } else if (celula) {
-          celula++;
-          if (pre === p.office && n === 'annotation') ++nota;
-          else if (!nota && pre === p.text) {
-            if (n === 'p' && celula === 2) {
-              if (paragrafos++) this.texto += '\n';
-              em = 1;
-            } else if (em && n === 's') this.texto += ' '.repeat(Number(atributo(no, `${p.text}c`) ?? 1) || 1);
-            else if (em && n === 'tab') this.texto += '\t';
-            else if (em && n === 'line-break') this.texto += '\n';
-          }
+          texto = '', paragrafos = 0, em = false;
+          v.celula(col, span, no);
         }
-        if (no.isSelfClosing) this.closetag(no, fim, c);
       },
-      text(t) { if (em && !nota) this.texto += t; },
-      cdata(t) { if (em && !nota) this.texto += t; },
-      closetag(no, fim, c) {
-        const n = local(no.name), pre = prefixo(no.name);
+      text: juntar,
+      cdata: juntar,
+      closetag(no) {
         if (celula > 1) {
-          if (pre === p.office && n === 'annotation') --nota;
-          if (pre === p.text && n === 'p' && celula === 2) em = 0;
+          if (no.uri === URI.office && no.local === 'annotation') --nota;
+          if (no.uri === URI.text && no.local === 'p' && celula === 2) em = false;
           --celula;
-          return;
-        }
-        if (celula === 1) {
+        } else if (celula === 1) {
           celula = 0;
-          const s = valor ?? this.texto;
-          v.valor(col, tem || s !== '', s, this.span);
-          col += this.span;
-        } else if (dentro && pre === p.table && n === 'table-row') {
-          v.fim(c ? c.fecho(c.posicao()) : 0);
-        } else if (pre === p.table && n === 'table' && dentro) {
-          dentro = false;
+          const s = valor ?? texto;
+          v.fimCelula(s !== '', s);
+          col += span;
+        } else if (tabelaDe(no) && no.local === 'table') {
+          if (!--profundidade) dentro = false;
+        } else if (dentro && profundidade === 1 && tabelaDe(no) && no.local === 'table-row') {
+          v.fimLinha(!no.isSelfClosing);
         }
       },
+      prefixos: () => prefixos,
     };
   },
 
-  celula(p, _linha, _col, t, estilo) {
-    const c = `${p.table}table-cell`;
-    return `<${c}${estilo ? ` ${p.table}style-name="${escapar(estilo)}"` : ''} ${p.office}value-type="string"><${p.text}p>${escapar(t)}</${p.text}p></${c}>`;
+  celula(no, _linha, _col, t, estilo, prefixos) {
+    const q = (uri, padrao) => `${prefixos?.[uri] ?? padrao}:`;
+    const tb = no.prefix ? `${no.prefix}:` : q(URI.table, 'table'), of = q(URI.office, 'office'), tx = q(URI.text, 'text');
+    return `<${tb}table-cell${estilo ? ` ${tb}style-name="${escapar(estilo)}"` : ''} ${of}value-type="string">` +
+      `<${tx}p>${escapar(t)}</${tx}p></${tb}table-cell>`;
   },
-  estilo(no, p) { return no.attributes[`${p.table}style-name`]; },
+  estilo: (no) => atributo(no, 'style-name', URI.table),
 };
 
 // ---- Recognising --------------------------------------------------------------
@@ -503,139 +495,110 @@ export async function conferir(arquivo, { formato, zip }, nome, planilha, explic
   if (indice < 0) throw new Recusa(`não há planilha "${nome}" no livro`);
   const escolhida = planilhas[indice];
   const parte = escolhida.parte;
-  const ods = formato === ODS;
-  const meia = (k) => (n) => progresso((k + n / Math.max(1, parte.comprimido)) / 2);
 
   // First pass: the sheet's last used column.
-  let ultima = -1;
-  await costurar(arquivo, parte, () => formato.leitor(textos, {
-    linha() {}, celula() {}, fim() {},
-    valor(col, tem, _s, span = 1) { if (tem) ultima = Math.max(ultima, col + span - 1); },
-  }, indice), null, meia(0));
+  let ultima = -1, col = 0, span = 1;
+  await analisar(arquivo, parte, formato.leitor(textos, {
+    linha() {}, fimLinha() {},
+    celula(c, s) { col = c, span = s; },
+    fimCelula(tem) { if (tem) ultima = Math.max(ultima, col + span - 1); },
+  }, indice));
+  const novas = explica ? [ultima + 1, ultima + 2] : [ultima + 1];
+  const primeiraNova = novas[0], ultimaNova = novas[novas.length - 1];
 
   // Second pass: the part copied through, the verdicts inserted.
-  const novas = explica ? [ultima + 1, ultima + 2] : [ultima + 1];
   const codificador = new TextEncoder();
   const comprimidos = [];
   const deflate = new ZipDeflate(parte.nome, { level: 6 });
-  deflate.ondata = (erro, dados) => { if (erro) throw erro; comprimidos.push(dados); };
+  deflate.ondata = (erro, dados) => {
+    if (erro) throw erro;
+    comprimidos.push(dados);
+  };
   let pendente = [], pendentes = 0;
+  const esvaziar = (final) => {
+    deflate.push(codificador.encode(pendente.join('')), final);
+    pendente = [], pendentes = 0;
+  };
   const saida = (s) => {
     pendente.push(s);
     pendentes += s.length;
     if (pendentes >= 1 << 16) esvaziar(false);
   };
-  const esvaziar = (final) => {
-    deflate.push(codificador.encode(pendente.join('')), final);
-    pendente = [], pendentes = 0;
+
+  let decidido = false, colunaUf = 0, colunaIe = 1;
+  // The texts of a row's new cells, once its cells up to the last used column
+  // are read; null for a row with no value.
+  const textosNovos = (linha) => {
+    if (!linha.tem) return null;
+    if (!decidido) {
+      decidido = true;
+      const primeira = [];
+      for (let i = 0; i <= ultima; ++i) primeira.push(linha.celulas.get(i) ?? '');
+      const erro = planilha.decidir(primeira.join('\0'));
+      if (erro) throw new Recusa(erro);
+      colunaUf = planilha.colunaUf(), colunaIe = planilha.colunaIe();
+      if (planilha.cabecalho()) {
+        linha.cabecalho = true;
+        const j = planilha.nomes();
+        return explica ? [j.veredito, j.motivo] : [j.veredito];
+      }
+    }
+    let j;
+    for (let k = 0; k < linha.repeticoes; ++k) j = planilha.julgar(linha.celulas.get(colunaUf) ?? '', linha.celulas.get(colunaIe) ?? '');
+    return explica ? [j.veredito, j.motivo] : [j.veredito];
   };
 
-  let decidido = false, cabecalho = false, colunaUf = 0, colunaIe = 1;
-  await costurar(arquivo, parte, (c) => {
-    let linha = 0, repeticao = 1, celulas = null, tem = false, estiloCabecalho, aInserir = null, noLinha = null;
-    let leitor = null;
-    // The new cells' texts, once the row's cells up to the last used column are read.
-    const textosNovos = () => {
-      if (!tem) return null;
-      if (!decidido) {
-        decidido = true;
-        const primeira = [];
-        for (let i = 0; i <= ultima; ++i) primeira.push(celulas.get(i) ?? '');
-        const erro = planilha.decidir(primeira.join('\0'));
-        if (erro) throw new Recusa(erro);
-        cabecalho = planilha.cabecalho();
-        colunaUf = planilha.colunaUf(), colunaIe = planilha.colunaIe();
-        if (cabecalho) return explica ? ['veredito', 'motivo'] : ['veredito'];
-      }
-      let j;
-      for (let k = 0; k < repeticao; ++k) j = planilha.julgar(celulas.get(colunaUf) ?? '', celulas.get(colunaIe) ?? '');
-      return explica ? [j.veredito, j.motivo] : [j.veredito];
-    };
-    const novaCelula = (k, estilo) => formato.celula(leitor.prefixo(), linha, novas[k], aInserir.textos[k], estilo);
-    const estiloDe = (no) => formato.estilo(no, leitor.prefixo());
-    // Before a cell from `col` on: the new cells that go before it, or in its place.
-    const antesDe = (col, span, no, inicio, fim) => {
-      if (!aInserir) {
-        aInserir = { textos: textosNovos(), k: 0 };
-        if (!aInserir.textos) return;
-      }
-      if (!aInserir.textos || aInserir.k >= novas.length) return;
-      let s = '';
-      const padrao = aInserir.cabecalho ? estiloCabecalho : undefined;
-      while (aInserir.k < novas.length && novas[aInserir.k] < col) s += novaCelula(aInserir.k++, padrao);
-      const dentro = [];
-      while (aInserir.k < novas.length && novas[aInserir.k] < col + span) dentro.push(aInserir.k++);
-      if (!dentro.length) {
-        if (s) c.em(inicio, s);
-        return;
-      }
-      // A cell with no value where the new ones go: they take its place and its
-      // style; a run of repeated empty cells is cut around them.
-      const estilo = estiloDe(no) ?? padrao;
-      for (const k of dentro) s += novaCelula(k, estilo);
-      const antes = novas[dentro[0]] - col, depois = col + span - 1 - novas[dentro[dentro.length - 1]];
-      const tag = c.texto.slice(inicio - c.base, fim - c.base);
-      const repetida = (n, fechar) => {
-        let t = tag.replace(/(number-columns-repeated\s*=\s*)(["'])\d+\2/, `$1"${n}"`);
-        if (fechar && !no.isSelfClosing) t = t.replace(/\s*>$/, '/>');
-        return t;
-      };
-      if (antes > 0) s = repetida(antes, true) + s;
-      if (depois > 0 && !no.isSelfClosing) {
-        c.em(inicio, s + repetida(depois, false));
-        c.suprimir(inicio), c.retomar(fim);
-        return;
-      }
-      if (depois > 0) s += repetida(depois, true);
-      c.em(inicio, s);
-      c.suprimir(inicio);
-      if (no.isSelfClosing) c.retomar(fim);
-      else aInserir.fimDe = no.name;  // dropped up to its closing tag
-    };
-    c.posicao = () => p.position;
+  const tamanho = Math.max(1, parte.comprimido);
+  await reescrever(arquivo, parte, (c) => {
+    let linha = null, celula = null, leitor = null;
+    const prefixos = () => leitor.prefixos?.();
+    // The new cells, the header's in the style of the header's last cell.
+    const novasCelulas = (t) => t.map((s, k) =>
+      formato.celula(linha.no, linha.n, novas[k], s, linha.cabecalho ? linha.estilo : undefined, prefixos())).join('');
     const v = {
-      linha(n, r, no) {
-        linha = n, repeticao = r, celulas = new Map(), tem = false, aInserir = null, noLinha = no, estiloCabecalho = undefined;
+      linha(n, repeticoes, no) {
+        linha = { n, repeticoes, no, celulas: new Map(), tem: false, feita: false, estilo: undefined, cabecalho: false };
       },
-      celula(col, span, no, inicio, fim) {
-        if (col + span - 1 > ultima) antesDe(col, span, no, inicio, fim);
-        v.ultimo = no;
+      celula(col, span, no) {
+        celula = { col, span, no, inicio: c.inicio(), fim: c.posicao, solta: false };
+        if (linha.feita || col + span - 1 < primeiraNova) return;
+        // The first cell past the last used column: every value of the row is read.
+        linha.feita = true;
+        const t = textosNovos(linha);
+        if (!t) return;
+        const antes = primeiraNova - col, depois = col + span - 1 - ultimaNova;
+        if (col > ultimaNova) {
+          c.inserir(celula.inicio, novasCelulas(t));
+          return;
+        }
+        // An empty cell (repeated, in an .ods) over the new columns: cut around them.
+        const tag = c.trecho(celula.inicio, celula.fim);
+        const repetida = (n) => tag.replace(/(number-columns-repeated\s*=\s*)(["'])\d+\2/, `$1"${n}"`).replace(/\s*\/?>$/, '/>');
+        c.inserir(celula.inicio, (antes > 0 ? repetida(antes) : '') + novasCelulas(t) + (depois > 0 ? repetida(depois) : ''));
+        c.suprimir(celula.inicio);
+        celula.solta = true;
       },
-      valor(col, temValor, s) {
-        if (!temValor) return;
-        tem = true;
-        if (!decidido || col === colunaUf || col === colunaIe) celulas.set(col, s);
-        if (!decidido) estiloCabecalho = estiloDe(v.ultimo);
+      fimCelula(tem, s) {
+        if (celula.solta) c.retomar(c.posicao);
+        if (!tem) return;
+        linha.tem = true;
+        if (!decidido) {
+          for (let k = 0; k < celula.span; ++k) linha.celulas.set(celula.col + k, s);
+          linha.estilo = formato.estilo(celula.no);
+        } else {
+          for (const alvo of [colunaUf, colunaIe]) if (alvo >= celula.col && alvo < celula.col + celula.span) linha.celulas.set(alvo, s);
+        }
       },
-      fim(p) {
-        if (!aInserir) aInserir = { textos: textosNovos(), k: 0 };
-        if (!aInserir.textos || aInserir.k >= novas.length) return;
-        let s = '';
-        while (aInserir.k < novas.length) s += novaCelula(aInserir.k++, cabecalho && !planilha.julgou ? estiloCabecalho : undefined);
-        c.em(p, s);
+      fimLinha(aberta) {
+        if (linha.feita || !aberta) return;
+        linha.feita = true;
+        const t = textosNovos(linha);
+        if (t) c.inserir(c.fecho(), novasCelulas(t));
       },
     };
     leitor = formato.leitor(textos, v, indice);
-    const closetag = leitor.closetag;
-    const p = { position: 0 };
-    return {
-      opentag(no, inicio, fim) {
-        p.position = fim;
-        if (c.suprimindo && aInserir?.fimDe) ++aInserir.profundidade;
-        leitor.opentag(no, inicio, fim, c);
-      },
-      text: (t) => leitor.text(t),
-      cdata: (t) => leitor.cdata(t),
-      closetag(no) {
-        p.position = c.posicaoAtual();
-        if (c.suprimindo && aInserir?.fimDe === no.name) {
-          c.retomar(p.position);
-          aInserir.fimDe = null;
-        }
-        closetag.call(leitor, no, p.position, c);
-      },
-    };
-  }, saida, meia(1));
+    return leitor;
+  }, saida, (lidos) => progresso(lidos / tamanho));
   esvaziar(true);
 
   return { resultado: montar(arquivo, zip, parte, deflate, comprimidos, formato), planilhas: planilhas.map((p) => p.nome), planilha: escolhida.nome };
