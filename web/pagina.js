@@ -241,13 +241,24 @@
     const fonte = `${$('motor').textContent}\n${$('trabalhador').textContent}`;
     let trabalho = null, ultimo = null;
 
-    function nomeResultado(nome) {
+    // A workbook comes back in its own format, whatever its name; a CSV keeps its extension.
+    function nomeResultado(nome, formato) {
       const ponto = nome.lastIndexOf('.');
-      return ponto > 0 ? `${nome.slice(0, ponto)}-conferida${nome.slice(ponto)}` : `${nome}-conferida.tsv`;
+      const base = ponto > 0 ? nome.slice(0, ponto) : nome;
+      if (formato) return `${base}-conferida.${formato}`;
+      return ponto > 0 ? `${base}-conferida${nome.slice(ponto)}` : `${nome}-conferida.tsv`;
     }
 
-    function conferirArquivo(f) {
+    // The workbook's sheets, to choose another; hidden for a CSV and a one-sheet workbook.
+    const escolha = $('escolha-planilha'), planilha = $('planilha');
+    function mostrarPlanilhas(nomes = [], atual = '') {
+      planilha.replaceChildren(...nomes.map((n) => new Option(n, n, false, n === atual)));
+      escolha.hidden = nomes.length < 2;
+    }
+
+    function conferirArquivo(f, nomePlanilha = '') {
       if (trabalho) trabalho.terminate();
+      if (f !== ultimo) mostrarPlanilhas();
       ultimo = f;
       const url = URL.createObjectURL(new Blob([fonte], { type: 'text/javascript' }));
       const w = trabalho = new Worker(url);
@@ -273,14 +284,16 @@
           return;
         }
         const c = data.contagem, linhas = c.valida + c.invalida + c.erro + c.isento;
-        const nome = nomeResultado(f.name);
+        const nome = nomeResultado(f.name, data.formato);
+        if (data.formato) mostrarPlanilhas(data.planilhas, data.planilha);
+        const lido = data.formato && data.planilhas.length > 1 ? `${f.name}, planilha ${data.planilha}` : f.name;
         if (baixar.href) URL.revokeObjectURL(baixar.href);
         baixar.href = URL.createObjectURL(data.resultado);
         baixar.download = nome;
         baixar.textContent = `Baixar ${nome}`;
         baixar.hidden = false;
         resumo.dataset.ms = data.ms;
-        resumo.textContent = `${f.name}: ${plural(linhas, 'linha', 'linhas')} em ` +
+        resumo.textContent = `${lido}: ${plural(linhas, 'linha', 'linhas')} em ` +
           `${data.ms < 1000 ? `${numero(Math.max(1, Math.round(data.ms)))} ms` : `${(data.ms / 1000).toLocaleString('pt-BR', { maximumFractionDigits: 2 })} s`}: ` +
           `${plural(c.valida, 'válida', 'válidas')}, ${plural(c.invalida, 'inválida', 'inválidas')}, ` +
           `${numero(c.erro)} com erro, ${plural(c.isento, 'isenta', 'isentas')}.`;
@@ -294,16 +307,18 @@
       w.postMessage({
         arquivo: f, explica: explica.checked, vigentes: vigentes(),
         separador: $('separador').value, uf: $('coluna-uf').value.trim(), ie: $('coluna-ie').value.trim(),
+        planilha: nomePlanilha,
       });
     }
 
     arquivo.addEventListener('change', () => { if (arquivo.files[0]) conferirArquivo(arquivo.files[0]); });
-    // The options apply to the file already chosen too.
-    for (const opcao of [explica, $('coluna-uf'), $('coluna-ie'), $('separador')])
-      opcao.addEventListener('change', () => { if (ultimo) conferirArquivo(ultimo); });
+    // The options apply to the file already chosen too, and to the sheet chosen in it.
+    const outraVez = () => { if (ultimo) conferirArquivo(ultimo, planilha.value); };
+    for (const opcao of [explica, $('coluna-uf'), $('coluna-ie'), $('separador'), planilha])
+      opcao.addEventListener('change', outraVez);
     formulario.elements.regras.forEach((r) => r.addEventListener('change', () => {
       aplicar(atual, true);
-      if (ultimo) conferirArquivo(ultimo);
+      outraVez();
     }));
     // A file dropped anywhere is taken, never opened in place of the page.
     document.addEventListener('dragover', (e) => {

@@ -351,8 +351,9 @@ const XLSX = {
     };
   },
 
-  // A new cell, in the prefix the sheet's own elements use.
+  // A new cell, in the prefix the sheet's own elements use; none for no text.
   celula(no, linha, col, t, estilo) {
+    if (t === '') return '';
     const q = no.prefix ? `${no.prefix}:` : '';
     return `<${q}c r="${letras(col)}${linha}"${estilo ? ` s="${escapar(estilo)}"` : ''} t="inlineStr">` +
       `<${q}is><${q}t xml:space="preserve">${escapar(t)}</${q}t></${q}is></${q}c>`;
@@ -450,6 +451,7 @@ const ODS = {
   celula(no, _linha, _col, t, estilo, prefixos) {
     const q = (uri, padrao) => `${prefixos?.[uri] ?? padrao}:`;
     const tb = no.prefix ? `${no.prefix}:` : q(URI.table, 'table'), of = q(URI.office, 'office'), tx = q(URI.text, 'text');
+    if (t === '') return `<${tb}table-cell/>`;  // no text: an empty cell keeps the next one's column
     return `<${tb}table-cell${estilo ? ` ${tb}style-name="${escapar(estilo)}"` : ''} ${of}value-type="string">` +
       `<${tx}p>${escapar(t)}</${tx}p></${tb}table-cell>`;
   },
