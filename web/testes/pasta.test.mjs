@@ -191,6 +191,36 @@ describe('o livro', { timeout: 180_000 }, () => {
     }
   });
 
+  test('um .ods de linhas e células repetidas: as novas cortam a repetição, a largura fica', async () => {
+    const texto = (t) => `<table:table-cell office:value-type="string"><text:p>${t}</text:p></table:table-cell>`;
+    const linhas = [
+      `${texto('UF')}${texto('IE')}<table:table-cell table:number-columns-repeated="1022"/>`,
+      `${texto('SE')}<table:table-cell office:value-type="float" office:value="2.71234563E8"><text:p>271234563</text:p></table:table-cell>`,
+      `${texto('SE')}<table:table-cell table:style-name="ce1" table:number-columns-repeated="1023"/>`,
+    ];
+    const conteudo = (l) => '<?xml version="1.0" encoding="UTF-8"?>\n<office:document-content xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0" ' +
+      'xmlns:text="urn:oasis:names:tc:opendocument:xmlns:text:1.0" xmlns:table="urn:oasis:names:tc:opendocument:xmlns:table:1.0"><office:body><office:spreadsheet>' +
+      `<table:table table:name="Planilha1"><table:table-row>${l[0]}</table:table-row><table:table-row table:number-rows-repeated="2">${l[1]}</table:table-row>` +
+      `<table:table-row>${l[2]}</table:table-row><table:table-row table:number-rows-repeated="1048572"><table:table-cell table:number-columns-repeated="1024"/></table:table-row>` +
+      '</table:table></office:spreadsheet></office:body></office:document-content>';
+    const pasta = zipSync({
+      mimetype: [strToU8('application/vnd.oasis.opendocument.spreadsheet'), { level: 0 }],
+      'content.xml': strToU8(conteudo(linhas)),
+    });
+    const r = await conferir(pasta, 'repetida.ods', { explica: true });
+    const [, depois] = mesmasPartes(pasta, r.bytes, 'content.xml');
+    const [cabecalho, valida, erro] = vereditos([['UF', 'IE'], ['SE', '271234563'], ['SE', '']], true);
+    assert.deepEqual(cabecalho, ['veredito', 'motivo']);
+    assert.equal(valida[1], '');
+    assert.equal(depois, conteudo([
+      `${texto('UF')}${texto('IE')}${cabecalho.map(texto).join('')}<table:table-cell table:number-columns-repeated="1020"/>`,
+      `${linhas[1]}${texto(valida[0])}<table:table-cell/>`,
+      `${texto('SE')}<table:table-cell table:style-name="ce1" table:number-columns-repeated="1"/>${erro.map(texto).join('')}` +
+        '<table:table-cell table:style-name="ce1" table:number-columns-repeated="1020"/>',
+    ]));
+    assert.match(r.resumo, /^repetida\.ods: 3 linhas em .*: 2 válidas, 0 inválidas, 1 com erro/);
+  });
+
   // A zip whose one entry claims `tamanho` bytes once inflated.
   function mentir(zip, tamanho) {
     const b = Buffer.from(zip);
