@@ -129,12 +129,15 @@ describe('o livro', { timeout: 180_000 }, () => {
 
       // The new cells, row by row; without them the sheet is as it was
       // (with --explica, the empty cell E5 gives its place to the reason).
+      const nova = /<c r="([DE])(\d+)"( s="1")? t="inlineStr"><is><t xml:space="preserve">([^<]*)<\/t><\/is><\/c>/g;
       const novas = new Map();
-      const resto = depois.replace(/<c r="([DE])(\d+)"( s="1")? t="inlineStr"><is><t xml:space="preserve">([^<]*)<\/t><\/is><\/c>/g,
-        (_, col, linha, estilo, t) => {
+      for (const [, n, dentro] of depois.matchAll(/<row r="(\d+)">(.*?)<\/row>/g)) {
+        for (const [, col, linha, estilo, t] of dentro.matchAll(nova)) {
+          assert.equal(linha, n);
           novas.set(linha, [...(novas.get(linha) ?? []), [col, t.replace(/&amp;/g, '&'), Boolean(estilo)]]);
-          return '';
-        });
+        }
+      }
+      const resto = depois.replace(nova, '');
       assert.equal(resto, explica ? antes.replace('<c r="E5" s="1"/>', '') : antes);
       const esperados = vereditos(LINHAS.map(([cells]) => cells), explica);
       const linhas = ['1', '2', '3', '4', '5', '7'];
