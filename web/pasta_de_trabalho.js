@@ -150,7 +150,11 @@ const URI = {
 const escapar = (s) => s.replace(/&/g, '&amp;').replace(/</g, '&lt;').replace(/>/g, '&gt;').replace(/"/g, '&quot;');
 // An attribute's value by its local name and namespace ('' for none).
 const atributo = (no, nome, uri = '') => {
-  for (const a of Object.values(no.attributes)) if (a.local === nome && a.uri === uri) return a.value;
+  if (!uri) return no.attributes[nome]?.value;  // no prefix: the name is the key
+  for (const k in no.attributes) {
+    const a = no.attributes[k];
+    if (a.local === nome && a.uri === uri) return a.value;
+  }
   return undefined;
 };
 const naoUtf8 = (e, en) => (e instanceof TypeError && /encod/i.test(e.message) ? danificada(`${en.nome} não é UTF-8`) : e);
@@ -511,7 +515,7 @@ export async function conferir(arquivo, { formato, zip }, nome, planilha, explic
   // Second pass: the part copied through, the verdicts inserted.
   const codificador = new TextEncoder();
   const comprimidos = [];
-  const deflate = new ZipDeflate(parte.nome, { level: 6 });
+  const deflate = new ZipDeflate(parte.nome, { level: 1 });  // the fastest: the sheet is the bulk of the time
   deflate.ondata = (erro, dados) => {
     if (erro) throw erro;
     comprimidos.push(dados);
