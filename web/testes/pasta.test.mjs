@@ -103,7 +103,7 @@ async function conferir(bytes, nome, { explica = false, soltar = false, planilha
   }
   const r = { resumo: await p.$eval('#resumo', (e) => e.textContent), erros: p.erros };
   r.planilhas = await p.$$eval('#planilha option', (os) => os.map((o) => o.value));
-  r.escolha = !(await p.$eval('#escolha-planilha', (e) => e.hidden));
+  r.escolha = await p.$eval('#escolha-planilha', (e) => getComputedStyle(e).display !== 'none');
   if (!(await p.$eval('#baixar', (e) => e.hidden))) Object.assign(r, await baixar(p, mkdtempSync(join(dir, 'baixado-'))));
   await p.close();
   return r;
@@ -211,6 +211,7 @@ describe('o livro', { timeout: 180_000 }, () => {
       'content.xml': strToU8(conteudo(linhas)),
     });
     const r = await conferir(pasta, 'repetida.ods', { explica: true });
+    assert.equal(r.escolha, false);  // one sheet: nothing to choose
     const [, depois] = mesmasPartes(pasta, r.bytes, 'content.xml');
     const [cabecalho, valida, erro] = vereditos([['UF', 'IE'], ['SE', '271234563'], ['SE', '']], true);
     assert.deepEqual(cabecalho, ['veredito', 'motivo']);
