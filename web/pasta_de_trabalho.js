@@ -258,9 +258,10 @@ const letras = (c) => {
 // ---- The two formats ----------------------------------------------------------
 
 // Each format reads one sheet's rows for `v`: `linha(n, repeticoes, no)` opens
-// a row, `celula(col, span, no)` opens a cell, `fimCelula(tem, texto)` closes
-// it (tem: it holds a value, texto: as shown), `fimLinha(aberta)` closes the
-// row (aberta: it has a closing tag, where new cells may go).
+// a row, `celula(col, span, no)` opens a cell, `fimCelula(tem, texto, usada)`
+// closes it (tem: it holds a value, texto: as shown, usada: it holds anything
+// to keep, a value, a formula or a comment), `fimLinha(aberta)` closes the row
+// (aberta: it has a closing tag, where new cells may go).
 
 // .xlsx: one part per sheet, the strings shared in another.
 const XLSX = {
@@ -316,7 +317,7 @@ const XLSX = {
   },
 
   leitor(textos, v) {
-    let linha = 0, col = -1, tipo = 'n', valor = '', tem = false, em = false, guia = 0, celula = false;
+    let linha = 0, col = -1, tipo = 'n', valor = '', tem = false, formula = false, em = false, guia = 0, celula = false;
     const juntar = (t) => { if (em && !guia) valor += t; };
     return {
       opentag(no) {
@@ -328,10 +329,11 @@ const XLSX = {
           const r = coluna(atributo(no, 'r'));
           col = r >= 0 ? r : col + 1;
           tipo = atributo(no, 't') ?? 'n';
-          valor = '', tem = false, em = false, celula = true;
+          valor = '', tem = false, formula = false, em = false, celula = true;
           v.celula(col, 1, no);
         } else if (celula) {
           if (no.local === 'v' || no.local === 'is') tem = true;
+          if (no.local === 'f') formula = true;
           if (no.local === 'v' || no.local === 't') em = true;
           else if (no.local === 'rPh') ++guia;
         }
@@ -347,7 +349,7 @@ const XLSX = {
           if (tipo === 's') s = textos[Number(valor)] ?? '';
           else if (tipo === 'n') s = numeroPorExtenso(valor);
           else if (tipo === 'b') s = valor.trim() === '1' ? 'TRUE' : 'FALSE';
-          v.fimCelula(tem && s !== '', s);
+          v.fimCelula(tem && s !== '', s, (tem && s !== '') || formula);
         } else if (no.local === 'row') {
           v.fimLinha(!no.isSelfClosing);
         }
@@ -391,7 +393,7 @@ const ODS = {
 
   leitor(_textos, v, indice) {
     let tabela = -1, profundidade = 0, dentro = false, linha = 0, col = 0, span = 1, celula = 0, valor = null, texto = '';
-    let paragrafos = 0, em = false, nota = 0, prefixos = null;
+    let paragrafos = 0, em = false, nota = 0, usada = false, prefixos = null;
     const juntar = (t) => { if (em && !nota) texto += t; };
     const tabelaDe = (no) => no.uri === URI.table;
     return {
@@ -403,7 +405,7 @@ const ODS = {
         }
         if (celula) {
           ++celula;
-          if (no.uri === URI.office && no.local === 'annotation') ++nota;
+          if (no.uri === URI.office && no.local === 'annotation') ++nota, usada = true;
           else if (!nota && no.uri === URI.text) {
             if (no.local === 'p' && celula === 2) {
               if (paragrafos++) texto += '\n';
@@ -427,6 +429,7 @@ const ODS = {
           else if (t === 'boolean') valor = atributo(no, 'boolean-value', URI.office) === 'true' ? 'TRUE' : 'FALSE';
           else valor = null;
           texto = '', paragrafos = 0, em = false;
+          usada = atributo(no, 'formula', URI.table) !== undefined;
           v.celula(col, span, no);
         }
       },
@@ -440,7 +443,7 @@ const ODS = {
         } else if (celula === 1) {
           celula = 0;
           const s = valor ?? texto;
-          v.fimCelula(s !== '', s);
+          v.fimCelula(s !== '', s, s !== '' || usada);
           col += span;
         } else if (tabelaDe(no) && no.local === 'table') {
           if (!--profundidade) dentro = false;
@@ -507,7 +510,7 @@ export async function conferir(arquivo, { formato, zip }, nome, planilha, explic
   await analisar(arquivo, parte, formato.leitor(textos, {
     linha() {}, fimLinha() {},
     celula(c, s) { col = c, span = s; },
-    fimCelula(tem) { if (tem) ultima = Math.max(ultima, col + span - 1); },
+    fimCelula(_tem, _s, usada) { if (usada) ultima = Math.max(ultima, col + span - 1); },
   }, indice));
   const novas = explica ? [ultima + 1, ultima + 2] : [ultima + 1];
   const primeiraNova = novas[0], ultimaNova = novas[novas.length - 1];

@@ -196,9 +196,11 @@ describe('o livro', { timeout: 180_000 }, () => {
 
   test('um .ods de linhas e células repetidas: as novas cortam a repetição, a largura fica', async () => {
     const texto = (t) => `<table:table-cell office:value-type="string"><text:p>${t}</text:p></table:table-cell>`;
+    // A formula whose result is empty still uses its column.
+    const formula = '<table:table-cell table:formula="of:=&quot;&quot;" office:value-type="string" office:string-value=""><text:p/></table:table-cell>';
     const linhas = [
       `${texto('UF')}${texto('IE')}<table:table-cell table:number-columns-repeated="1022"/>`,
-      `${texto('SE')}<table:table-cell office:value-type="float" office:value="2.71234563E8"><text:p>271234563</text:p></table:table-cell>`,
+      `${texto('SE')}<table:table-cell office:value-type="float" office:value="2.71234563E8"><text:p>271234563</text:p></table:table-cell>${formula}`,
       `${texto('SE')}<table:table-cell table:style-name="ce1" table:number-columns-repeated="1023"/>`,
     ];
     const conteudo = (l) => '<?xml version="1.0" encoding="UTF-8"?>\n<office:document-content xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0" ' +
@@ -217,10 +219,11 @@ describe('o livro', { timeout: 180_000 }, () => {
     assert.deepEqual(cabecalho, ['veredito', 'motivo']);
     assert.equal(valida[1], '');
     assert.equal(depois, conteudo([
-      `${texto('UF')}${texto('IE')}${cabecalho.map(texto).join('')}<table:table-cell table:number-columns-repeated="1020"/>`,
+      `${texto('UF')}${texto('IE')}<table:table-cell table:number-columns-repeated="1"/>${cabecalho.map(texto).join('')}` +
+        '<table:table-cell table:number-columns-repeated="1019"/>',
       `${linhas[1]}${texto(valida[0])}<table:table-cell/>`,
-      `${texto('SE')}<table:table-cell table:style-name="ce1" table:number-columns-repeated="1"/>${erro.map(texto).join('')}` +
-        '<table:table-cell table:style-name="ce1" table:number-columns-repeated="1020"/>',
+      `${texto('SE')}<table:table-cell table:style-name="ce1" table:number-columns-repeated="2"/>${erro.map(texto).join('')}` +
+        '<table:table-cell table:style-name="ce1" table:number-columns-repeated="1019"/>',
     ]));
     assert.match(r.resumo, /^repetida\.ods: 3 linhas em .*: 2 válidas, 0 inválidas, 1 com erro/);
   });
