@@ -20,6 +20,7 @@ const TIPOS = {
 export class Recusa extends Error {}
 const danificada = (porque) => new Recusa(`a planilha está danificada (${porque}): abra-a e salve-a de novo`);
 const SENHA = 'a planilha está protegida por senha: salve-a sem senha e tente de novo';
+const XLS = 'é uma planilha .xls, o formato antigo do Excel, que esta página não lê: salve-a como .xlsx ou .ods';
 
 // ---- The zip ------------------------------------------------------------------
 
@@ -476,11 +477,12 @@ export async function reconhecer(arquivo) {
   if (comeca(inicio, ASSINATURA_OLE)) {
     // Office's binary container: an encrypted workbook keeps its package in a stream of its own.
     const cabecalho = await ler(arquivo, 0, 512);
+    if (cabecalho.length < 512) throw new Recusa(XLS);
     const setor = 1 << u16(cabecalho, 30);
     const diretorio = await ler(arquivo, (u32(cabecalho, 48) + 1) * setor, (u32(cabecalho, 48) + 2) * setor);
     const nomes = new TextDecoder('utf-16le').decode(diretorio);
     if (nomes.includes('EncryptedPackage')) throw new Recusa(SENHA);
-    throw new Recusa('é uma planilha .xls, o formato antigo do Excel, que esta página não lê: salve-a como .xlsx ou .ods');
+    throw new Recusa(XLS);
   }
   if (!comeca(inicio, ASSINATURA_ZIP)) return null;
   const zip = await lerZip(arquivo);

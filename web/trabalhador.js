@@ -12,14 +12,6 @@
 const motor = CriarCKIE();
 const PEDACO = 1 << 22;
 
-// A file that is neither text nor a workbook: a NUL in its first bytes, and
-// no byte order mark of UTF-16 (whose text holds NULs).
-async function binario(arquivo) {
-  const b = new Uint8Array(await arquivo.slice(0, 4096).arrayBuffer());
-  const utf16 = (b[0] === 0xff && b[1] === 0xfe) || (b[0] === 0xfe && b[1] === 0xff);
-  return !utf16 && b.includes(0);
-}
-
 async function pasta(M, arquivo, livro, { explica, vigentes, uf, ie, planilha: nome }) {
   const inicio = performance.now();
   const planilha = new M.Planilha(explica, vigentes, uf, ie);
@@ -41,7 +33,6 @@ onmessage = async ({ data }) => {
     const M = await motor;
     const livro = await PastaDeTrabalho.reconhecer(arquivo);
     if (livro) return await pasta(M, arquivo, livro, data);
-    if (await binario(arquivo)) throw new Error('não é uma planilha: nem texto (CSV, TSV) nem .xlsx ou .ods');
     const inicio = performance.now();
     lote = new M.Lote(explica, vigentes, separador, uf, ie);
     const leitor = new FileReaderSync();

@@ -3,7 +3,7 @@
 // column widths, a second sheet) and one saved by LibreOffice, chosen or
 // dropped; the download is the same workbook with validar-ie's verdicts in a
 // new column, every other part of the zip as it was. Bad workbooks get their
-// message and nothing to download.
+// message and nothing to download (other files that are no text: pagina.test.mjs).
 import assert from 'node:assert/strict';
 import { execFileSync, spawnSync } from 'node:child_process';
 import { mkdtempSync, readFileSync, readdirSync, rmSync, writeFileSync } from 'node:fs';
@@ -258,7 +258,8 @@ describe('o livro', { timeout: 180_000 }, () => {
       ['antiga.xls', ole('Workbook'), 'é uma planilha .xls, o formato antigo do Excel, que esta página não lê: salve-a como .xlsx ou .ods'],
       ['senha.xlsx', ole('EncryptedPackage'), 'a planilha está protegida por senha: salve-a sem senha e tente de novo'],
       ['fotos.zip', zipSync({ 'a.txt': strToU8('oi') }), 'é um arquivo zip, mas não uma planilha .xlsx ou .ods'],
-      ['figura.csv', Buffer.from([0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a, 0, 0, 0, 13]), 'não é uma planilha: nem texto (CSV, TSV) nem .xlsx ou .ods'],
+      ['falsa.xlsx', Buffer.from('PK\x03\x04\x14\x00\x00\x00\x08\x00[Content_Types].xmlxl/workbook.xml', 'latin1'), 'a planilha está danificada (o fim do zip não foi encontrado)'],
+      ['curta.xls', Buffer.from('d0cf11e0a1b11ae1000000', 'hex'), 'é uma planilha .xls'],
     ];
     for (const [nome, bytes, mensagem] of casos) {
       const r = await conferir(bytes, nome);
