@@ -258,6 +258,11 @@ describe('o livro', { timeout: 180_000 }, () => {
       ['antiga.xls', ole('Workbook'), 'é uma planilha .xls, o formato antigo do Excel, que esta página não lê: salve-a como .xlsx ou .ods'],
       ['senha.xlsx', ole('EncryptedPackage'), 'a planilha está protegida por senha: salve-a sem senha e tente de novo'],
       ['fotos.zip', zipSync({ 'a.txt': strToU8('oi') }), 'é um arquivo zip, mas não uma planilha .xlsx ou .ods'],
+      ['cifrada.ods', zipSync({
+        mimetype: strToU8('application/vnd.oasis.opendocument.spreadsheet'),
+        'content.xml': strToU8('\x8b\x1f'),
+        'META-INF/manifest.xml': strToU8('<manifest:manifest xmlns:manifest="urn:oasis:names:tc:opendocument:xmlns:manifest:1.0"><manifest:file-entry manifest:full-path="content.xml"><manifest:encryption-data/></manifest:file-entry></manifest:manifest>'),
+      }), 'a planilha está protegida por senha: salve-a sem senha e tente de novo'],
       ['falsa.xlsx', Buffer.from('PK\x03\x04\x14\x00\x00\x00\x08\x00[Content_Types].xmlxl/workbook.xml', 'latin1'), 'a planilha está danificada (o fim do zip não foi encontrado)'],
       ['curta.xls', Buffer.from('d0cf11e0a1b11ae1000000', 'hex'), 'é uma planilha .xls'],
     ];
