@@ -154,6 +154,31 @@ describe('o livro', { timeout: 180_000 }, () => {
     });
   }
 
+  test('uma planilha de muitos pedaços: cada linha com o seu veredito, o resto como era', async () => {
+    // 30,000 rows of generated numbers, valid and not: the sheet inflates in many pieces.
+    const pares = execFileSync(VALIDAR_IE, ['--regras', 'vigentes', '--gera', 'SP', '15000', '--semente', '7'], { encoding: 'utf8' })
+      .trimEnd().split('\n').flatMap((n, i) => [['SP', n], ['SP', `${n.slice(0, -1)}${(Number(n.at(-1)) + 1 + i) % 10}`]]);
+    const linhas = pares.map(([uf, n], i) => `<row r="${i + 1}"><c r="A${i + 1}" t="inlineStr"><is><t>${uf}</t></is></c>` +
+      `<c r="B${i + 1}" t="inlineStr"><is><t>${n}</t></is></c></row>`).join('');
+    const folha = `<?xml version="1.0" encoding="UTF-8"?>\n<worksheet xmlns="${PRINCIPAL}"><sheetData>${linhas}</sheetData></worksheet>`;
+    const pasta = zipSync({
+      '[Content_Types].xml': strToU8('<Types xmlns="http://schemas.openxmlformats.org/package/2006/content-types"/>'),
+      'xl/workbook.xml': strToU8(`<workbook xmlns="${PRINCIPAL}" xmlns:r="${RELACOES}"><sheets><sheet name="Lote" sheetId="1" r:id="rId1"/></sheets></workbook>`),
+      'xl/_rels/workbook.xml.rels': strToU8(`<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships"><Relationship Id="rId1" Type="${RELACOES}/worksheet" Target="worksheets/sheet1.xml"/></Relationships>`),
+      'xl/worksheets/sheet1.xml': strToU8(folha),
+    });
+    const r = await conferir(pasta, 'lote.xlsx');
+    const [antes, depois] = mesmasPartes(pasta, r.bytes, 'xl/worksheets/sheet1.xml');
+    const obtidos = [];
+    const resto = depois.replace(/<c r="C(\d+)" t="inlineStr"><is><t xml:space="preserve">([a-z]+)<\/t><\/is><\/c><\/row>/g, (_, n, t) => {
+      obtidos.push([Number(n), t]);
+      return '</row>';
+    });
+    assert.equal(resto, antes);
+    assert.deepEqual(obtidos, vereditos(pares, false).map(([v], i) => [i + 1, v]));
+    assert.ok(obtidos.some(([, v]) => v === 'valida') && obtidos.some(([, v]) => v === 'invalida'));
+  });
+
   test('a outra planilha do livro, escolhida na lista', async () => {
     const pasta = pastaFeita();
     const r = await conferir(pasta, 'livro.dat', { planilha: 'Outra' });
