@@ -79,9 +79,14 @@ async function baixar(p, destino) {
 }
 
 // The page given `bytes` as the file `nome`, chosen or dropped; its download, or its message.
-async function conferir(bytes, nome, { explica = false, soltar = false, planilha = '' } = {}) {
+async function conferir(bytes, nome, { explica = false, soltar = false, planilha = '', colunas = {} } = {}) {
   const p = await abrirPagina(navegador);
   if (explica) await p.click('#explica');
+  if (Object.keys(colunas).length) await p.click('.colunas summary');
+  for (const [id, valor] of Object.entries(colunas)) {
+    await p.type(`#${id}`, valor);
+    await p.keyboard.press('Tab');  // the field's change, before any file
+  }
   if (soltar) {
     await p.evaluate((conteudo, n) => {
       const dados = new DataTransfer();
@@ -177,6 +182,21 @@ describe('o livro', { timeout: 180_000 }, () => {
     assert.equal(resto, antes);
     assert.deepEqual(obtidos, vereditos(pares, false).map(([v], i) => [i + 1, v]));
     assert.ok(obtidos.some(([, v]) => v === 'valida') && obtidos.some(([, v]) => v === 'invalida'));
+  });
+
+  test('as colunas escolhidas pelo nome, pela posição ou pelas letras da planilha', async () => {
+    const pasta = pastaFeita();
+    const esperados = vereditos(LINHAS.map(([cells]) => cells), false).map(([v]) => v);
+    for (const colunas of [{ 'coluna-uf': 'B', 'coluna-ie': 'C' }, { 'coluna-uf': 'uf', 'coluna-ie': '3' }]) {
+      const r = await conferir(pasta, 'clientes.xlsx', { colunas });
+      const [, depois] = mesmasPartes(pasta, r.bytes, 'xl/worksheets/sheet1.xml');
+      const obtidos = [...depois.matchAll(/<c r="D\d+"[^>]*><is><t xml:space="preserve">([^<]*)<\/t>/g)].map(([, t]) => t);
+      assert.deepEqual(obtidos, esperados, JSON.stringify(colunas));
+    }
+    // Columns that name nothing: the batch's own message, nothing to download.
+    const r = await conferir(pasta, 'clientes.xlsx', { colunas: { 'coluna-uf': 'Cidade', 'coluna-ie': 'C' } });
+    assert.match(r.resumo, /^Não foi possível conferir clientes\.xlsx: Coluna da UF/);
+    assert.equal(r.bytes, undefined);
   });
 
   test('a outra planilha do livro, escolhida na lista', async () => {
