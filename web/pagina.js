@@ -316,11 +316,13 @@
     ];
     const nossosTermos = (m) => TERMOS.reduce((t, [de, para]) => t.replace(de, para), m);
 
-    // A workbook comes back in its own format, whatever its name; a CSV keeps its extension.
+    // A workbook comes back in its own format, whatever its name; a CSV keeps
+    // its extension, but for a workbook's, which its text would belie.
     function nomeResultado(nome, formato) {
       const ponto = nome.lastIndexOf('.');
       const base = ponto > 0 ? nome.slice(0, ponto) : nome;
       if (formato) return `${base}-conferida.${formato}`;
+      if (ponto > 0 && /^\.(xlsx|xlsm|xls|ods)$/i.test(nome.slice(ponto))) return `${base}-conferida.csv`;
       return ponto > 0 ? `${base}-conferida${nome.slice(ponto)}` : `${nome}-conferida.tsv`;
     }
 

@@ -199,6 +199,15 @@ describe('o livro', { timeout: 180_000 }, () => {
     assert.equal(r.bytes, undefined);
   });
 
+  test('um CSV com nome de livro continua CSV', async () => {
+    const texto = Buffer.from('SP\t110042490114\nAC\t12\n');
+    const entrada = join(dir, 'texto.tsv');
+    writeFileSync(entrada, texto);
+    const r = await conferir(texto, 'texto.xlsx');
+    assert.equal(r.nome, 'texto-conferida.csv');
+    assert.ok(r.bytes.equals(spawnSync(VALIDAR_IE, ['--regras', 'vigentes', entrada]).stdout));
+  });
+
   test('a outra planilha do livro, escolhida na lista', async () => {
     const pasta = pastaFeita();
     const r = await conferir(pasta, 'livro.dat', { planilha: 'Outra' });
