@@ -322,7 +322,9 @@ const XLSX = {
     const juntar = (t) => { if (em && !guia) valor += t; };
     return {
       opentag(no) {
-        if (no.local === 'row') {
+        if (no.local === 'dimension') {
+          v.dimensao?.(no);
+        } else if (no.local === 'row') {
           linha = Number(atributo(no, 'r')) || linha + 1;
           col = -1;
           v.linha(linha, 1, no);
@@ -567,6 +569,16 @@ export async function conferir(arquivo, { formato, zip }, nome, planilha, explic
     const novasCelulas = (t) => t.map((s, k) =>
       formato.celula(linha.no, linha.n, novas[k], s, linha.cabecalho ? linha.estilo : undefined, prefixos())).join('');
     const v = {
+      // The sheet's used range, when it says one, widened to the new columns.
+      dimensao(no) {
+        const m = /^([A-Za-z]+)(\d+)(?::([A-Za-z]+)(\d+))?$/.exec(atributo(no, 'ref') ?? '');
+        if (ultima < 0 || !m || coluna(m[3] ?? m[1]) >= ultimaNova) return;
+        const inicio = c.inicio();
+        const tag = c.trecho(inicio, c.posicao).replace(/(\sref\s*=\s*)(["'])[^"']*\2/, `$1"${m[1]}${m[2]}:${letras(ultimaNova)}${m[4] ?? m[2]}"`);
+        c.inserir(inicio, tag);
+        c.suprimir(inicio);
+        c.retomar(c.posicao);
+      },
       linha(n, repeticoes, no) {
         linha = { n, repeticoes, no, celulas: new Map(), tem: false, feita: false, estilo: undefined, cabecalho: false };
       },

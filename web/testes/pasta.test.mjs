@@ -165,7 +165,7 @@ describe('o livro', { timeout: 180_000 }, () => {
       .trimEnd().split('\n').flatMap((n, i) => [['SP', n], ['SP', `${n.slice(0, -1)}${(Number(n.at(-1)) + 1 + i) % 10}`]]);
     const linhas = pares.map(([uf, n], i) => `<row r="${i + 1}"><c r="A${i + 1}" t="inlineStr"><is><t>${uf}</t></is></c>` +
       `<c r="B${i + 1}" t="inlineStr"><is><t>${n}</t></is></c></row>`).join('');
-    const folha = `<?xml version="1.0" encoding="UTF-8"?>\n<worksheet xmlns="${PRINCIPAL}"><sheetData>${linhas}</sheetData></worksheet>`;
+    const folha = `<?xml version="1.0" encoding="UTF-8"?>\n<worksheet xmlns="${PRINCIPAL}"><dimension ref="A1:B${pares.length}"/><sheetData>${linhas}</sheetData></worksheet>`;
     const pasta = zipSync({
       '[Content_Types].xml': strToU8('<Types xmlns="http://schemas.openxmlformats.org/package/2006/content-types"/>'),
       'xl/workbook.xml': strToU8(`<workbook xmlns="${PRINCIPAL}" xmlns:r="${RELACOES}"><sheets><sheet name="Lote" sheetId="1" r:id="rId1"/></sheets></workbook>`),
@@ -179,7 +179,8 @@ describe('o livro', { timeout: 180_000 }, () => {
       obtidos.push([Number(n), t]);
       return '</row>';
     });
-    assert.equal(resto, antes);
+    // The used range takes in the new column.
+    assert.equal(resto, antes.replace(`<dimension ref="A1:B${pares.length}"/>`, `<dimension ref="A1:C${pares.length}"/>`));
     assert.deepEqual(obtidos, vereditos(pares, false).map(([v], i) => [i + 1, v]));
     assert.ok(obtidos.some(([, v]) => v === 'valida') && obtidos.some(([, v]) => v === 'invalida'));
   });
