@@ -11,6 +11,7 @@ fonte=$(realpath "$(dirname "$0")/../..")
 linux=$(realpath "$1")
 cd "$fonte"
 trabalho=$(mktemp -d)
+trap 'rm -rf "$trabalho"' EXIT
 silencio() { "$@" >"$trabalho/log" 2>&1 || { cat "$trabalho/log"; return 1; }; }
 falhas=0
 falhou() { echo "FALHOU: $*"; falhas=$((falhas + 1)); }
@@ -67,8 +68,12 @@ fim() {
 }
 trap fim EXIT
 inicio=$SECONDS
-if ! { command -v wine >/dev/null && { [[ -f $WINEPREFIX/system.reg ]] || timeout 300 wineboot -i; } &&
-       timeout 120 wine cmd.exe /c exit 0; } >"$trabalho/log" 2>&1; then
+iniciar() {
+  command -v wine >/dev/null || { echo "no wine on the PATH"; return 1; }
+  { [[ -f $WINEPREFIX/system.reg ]] || timeout 300 wineboot -i; } && timeout 120 wine cmd.exe /c exit 0
+}
+# A prefix left half made (a run stopped during wineboot) is made anew.
+if ! iniciar >"$trabalho/log" 2>&1 && ! { wineserver -k; rm -rf "$WINEPREFIX"; iniciar; } >"$trabalho/log" 2>&1; then
   echo "SKIP: wine cannot start here, so validar-ie.exe and ckie.dll were built and checked but not run:"
   cat "$trabalho/log"
   exit "$((falhas > 0))"
