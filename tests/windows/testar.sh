@@ -214,7 +214,7 @@ casos=$fonte/tests/consumidor/casos.c
 x86_64-w64-mingw32-dlltool -d "$pasta/lib/ckie.def" -l "$trabalho/ckie_def.a"
 "$gcc" -std=c11 -I"$pasta/include" "$casos" "$trabalho/ckie_def.a" -o "$pasta/casos_def.exe"
 for c in casos_c casos_def; do
-  "$objdump" -p "$pasta/$c.exe" | grep -q 'DLL Name: ckie.dll' || falhou "$c.exe does not load ckie.dll"
+  grep -q "DLL Name: ckie.dll" <("$objdump" -p "$pasta/$c.exe") || falhou "$c.exe does not load ckie.dll"
   (cd "$fonte/tests/consumidor" && wine "$pasta/$c.exe" casos.tsv) || falhou "$c.exe"
 done
 
