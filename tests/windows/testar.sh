@@ -70,7 +70,10 @@ trap fim EXIT
 inicio=$SECONDS
 iniciar() {
   command -v wine >/dev/null || { echo "no wine on the PATH"; return 1; }
-  { [[ -f $WINEPREFIX/system.reg ]] || timeout 300 wineboot -i; } && timeout 120 wine cmd.exe /c exit 0
+  { [[ -f $WINEPREFIX/system.reg ]] || timeout 300 wineboot -i; } &&
+    # One server for every run, till the end: a run that starts one now and
+    # then ends killed (status 137) after all its work.
+    wineserver -p </dev/null >/dev/null 2>&1 && timeout 120 wine cmd.exe /c exit 0
 }
 # A prefix left half made (a run stopped during wineboot) is made anew.
 if ! iniciar >"$trabalho/log" 2>&1 && ! { wineserver -k; rm -rf "$WINEPREFIX"; iniciar; } >"$trabalho/log" 2>&1; then
