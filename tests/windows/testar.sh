@@ -70,7 +70,8 @@ trap fim EXIT
 inicio=$SECONDS
 iniciar() {
   command -v wine >/dev/null || { echo "no wine on the PATH"; return 1; }
-  { [[ -f $WINEPREFIX/system.reg ]] || timeout 300 wineboot -i; } &&
+  wineserver -k || true  # one left by a run stopped midway: this prefix's alone
+  { [[ -f $WINEPREFIX/system.reg ]] || { timeout 300 wineboot -i && timeout 120 wineserver -w; }; } &&
     # One server for every run, till the end: a run that starts one now and
     # then ends killed (status 137) after all its work.
     wineserver -p </dev/null >/dev/null 2>&1 && timeout 120 wine cmd.exe /c exit 0
