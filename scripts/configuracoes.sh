@@ -4,7 +4,8 @@
 # the shared library with the default options (and without the window), the
 # build without the window, as without Qt, and of the plain road alone. Long:
 # not part of ./test.sh, whose builds and package tests cover the release,
-# sanitizers, fuzz and web presets and the shared library with its benchmarks.
+# sanitizers, fuzz, web and windows presets and the shared library with its
+# benchmarks.
 #   scripts/configuracoes.sh [NOME...]
 set -uo pipefail
 cd "$(dirname "$0")/.."
@@ -15,7 +16,7 @@ declare -A opcoes=(
   [sem-vetor]="-DCMAKE_CXX_FLAGS=-DCKIE_SEM_VETOR"
   [compartilhada-sem-janela]="-DBUILD_SHARED_LIBS=ON -DIE_JANELA=OFF"
 )
-presets=(release app sanitizers fuzz web)
+presets=(release app sanitizers fuzz web windows)
 nomes=("$@")
 [[ ${#nomes[@]} -eq 0 ]] && nomes=("${presets[@]}" compartilhada sem-janela sem-qt sem-vetor compartilhada-sem-janela)
 j=${IE_TAREFAS:-4}

@@ -3,9 +3,10 @@
 # root (mmdebstrap's "apt" variant: the essential packages and apt), with apt
 # and without Recommends, after only the packages of ours it depends on; counts
 # the Debian packages each one brought, refuses any graphical one for libckie1,
-# validar-ie and libckie-dev, uses what was installed there (the ldconfig
-# trigger, validar-ie, the window's libraries all found), then purges it and
-# checks that nothing of it is left. Needs root and the network (Debian's
+# validar-ie and libckie-dev, checks the installed files against their
+# md5sums, uses what was installed there (the ldconfig trigger, validar-ie,
+# the window's libraries all found), then purges it and checks that nothing of
+# it is left. Needs root and the network (Debian's
 # mirror); the downloads are kept in build/raiz for the next run.
 #   tests/pacote/raiz_limpa.sh DIRETORIO_DOS_PACOTES
 set -euo pipefail
@@ -55,6 +56,9 @@ instalar() {
       { cat "$trabalho/apt.log"; return 1; }
   done
   instalados >"$trabalho/depois"
+  # dpkg --verify says which files differ from their md5sums, and exits 0 all the same.
+  verificacao=$(na_raiz dpkg --verify "$@")
+  [[ -z $verificacao ]] || { echo "files of $* differ from their md5sums: $verificacao"; return 1; }
   novos=$(comm -13 "$trabalho/antes" "$trabalho/depois" | grep -v -x -E 'libckie.*|validar-ie|validador-ie|postgresql-.*-validador-ie' || true)
   echo "$1: installed on a clean root${2:+ after $(tr ' ' ',' <<<"${*:2}")}, bringing $(grep -c . <<<"$novos" || true) Debian packages${novos:+: $(tr '\n' ' ' <<<"$novos")}"
 }
