@@ -117,14 +117,16 @@ bool numero(std::string_view s, N& n) {
   return erro == std::errc() && fim == s.data() + s.size();
 }
 
-int conferir_um(std::string_view uf, std::string_view inscricao, bool explica, ckie::Regras regras) {
-  const bool isento = ckie::lote::E_Isento(ckie::Aparar(inscricao));  // blanks at the ends trimmed
-  if (isento && conhecido(uf)) {
+int conferir_um(std::string_view estado, std::string_view inscricao, bool explica, ckie::Regras regras) {
+  // A state as the batch reads it: a code, a name, an IBGE number.
+  const int e = ckie::lote::Indice_Uf(estado);
+  if (e < 0) return uso("estado desconhecido: " + std::string(estado));
+  const std::string_view uf = ckie::Estados[static_cast<std::size_t>(e)];
+  if (ckie::lote::E_Isento(ckie::Aparar(inscricao))) {  // blanks at the ends trimmed
     linha("isento");
     return saida_isento;
   }
-  ckie::Analise a = ckie::Analisar(inscricao, uf, regras);
-  if (isento) a.veredito = ckie::Veredito::invalida;  // of an unknown state
+  const ckie::Analise a = ckie::Analisar(inscricao, uf, regras);
   switch (a.veredito) {
     case ckie::Veredito::valida: linha("A IE fornecida foi validada."); break;
     case ckie::Veredito::invalida: linha("A IE fornecida não foi validada."); break;
@@ -204,15 +206,19 @@ int conferir_lote(const std::string& caminho, const ckie::lote::Opcoes& opcoes, 
     default: break;
   }
   const ckie::lote::Contagem& c = d.contagem;
-  std::fprintf(stderr, "validar-ie: %llu linhas: %llu valida, %llu invalida, %llu erro, %llu isento\n",
+  std::fprintf(stderr, "validar-ie: %llu linhas: %llu valida, %llu invalida, %llu erro, %llu isento", 
                static_cast<unsigned long long>(c.linhas()), static_cast<unsigned long long>(c.valida),
                static_cast<unsigned long long>(c.invalida), static_cast<unsigned long long>(c.erro),
                static_cast<unsigned long long>(c.isento));
+  // The new counts only when there are such records: the usual line stays as it was.
+  if (c.vazia > 0) std::fprintf(stderr, ", %llu vazia", static_cast<unsigned long long>(c.vazia));
+  if (c.em_branco > 0) std::fprintf(stderr, ", %llu em branco", static_cast<unsigned long long>(c.em_branco));
+  std::fputc('\n', stderr);
   if (d.fim == ckie::lote::Fim::sinal) {
     std::fprintf(stderr, "validar-ie: interrompido pelo sinal %d\n", static_cast<int>(sinal_recebido));
     return 128 + sinal_recebido;
   }
-  return c.linhas() == c.valida + c.isento ? 0 : 1;
+  return c.linhas() == c.valida + c.isento + c.em_branco ? 0 : 1;
 }
 
 int gerar(std::string_view uf, std::uint64_t quantos, bool so_digitos, std::uint64_t semente, ckie::Regras regras) {
@@ -302,7 +308,7 @@ int main(int argc, char** argv) {
     };
     const bool de_modo = a == "--mascara" || a == "--gera" || a == "--detecta" || a == "--formata";
     const bool leva_valor = de_modo || a == "--regras" || a == "--semente" || a == "--separador" || a == "--uf" ||
-                            a == "--ie" || a == "--jobs";
+                            a == "--ie" || a == "--jobs" || a == "--codificacao";
     if (junto && !leva_valor) return uso(std::string(a) + " não leva valor");
     if (a == "--") {
       opcoes = false;
@@ -324,6 +330,16 @@ int main(int argc, char** argv) {
       const std::string_view v = a.size() > 2 && a != "--jobs" ? a.substr(2) : valor().value_or("");
       if (!numero(v, trabalhadores) || trabalhadores < 1 || trabalhadores > 1024)
         return uso("-j precisa de um número de threads, de 1 a 1024");
+    } else if (a == "--codificacao") {
+      const std::string_view v = valor().value_or("");
+      using ckie::lote::Codificacao;
+      if (v == "utf-8" || v == "utf8") lote.codificacao = Codificacao::utf8;
+      else if (v == "cp1252" || v == "windows-1252" || v == "latin1") lote.codificacao = Codificacao::cp1252;
+      else if (v == "utf-16" || v == "utf16" || v == "utf-16le") lote.codificacao = Codificacao::utf16le;
+      else if (v == "utf-16be") lote.codificacao = Codificacao::utf16be;
+      else return uso("--codificacao é utf-8, cp1252 ou utf-16");
+    } else if (a == "--completar-zeros") {
+      lote.completar_zeros = true;
     } else if (a == "--so-digitos") {
       so_digitos = true;
     } else if (a == "--regras") {
