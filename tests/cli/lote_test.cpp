@@ -263,6 +263,12 @@ TEST(Lote, Cabecalho) {
       {"Nome;Inscri\xe7\xe3o Estadual;UF\nJo\xe3o;0722971028236;AC\n",  // Latin-1
        "Nome;Inscri\xe7\xe3o Estadual;UF;veredito;motivo\nJo\xe3o;0722971028236;AC;valida;\n"},
       {"Sigla,Número\nAC,0722971028236\n", "Sigla,Número,veredito,motivo\nAC,0722971028236,valida,\n"},
+      // Names known by their words.
+      {"Inscr. Estadual;Nome;Estado (UF)\n0722971028236;x;AC\n",
+       "Inscr. Estadual;Nome;Estado (UF);veredito;motivo\n0722971028236;x;AC;valida;\n"},
+      {"Insc Est\tCidade\tUF Cliente\n0722971028236\tRio Branco\tAC\n",
+       "Insc Est\tCidade\tUF Cliente\tveredito\tmotivo\n0722971028236\tRio Branco\tAC\tvalida\t\n"},
+      {"Nome,IE/RG,Sigla UF\nx,0722971028236,AC\n", "Nome,IE/RG,Sigla UF,veredito,motivo\nx,0722971028236,AC,valida,\n"},
   };
   for (const auto& c : casos) {
     const Resultado r = ler(c.entrada, com_explica());
@@ -306,6 +312,9 @@ TEST(Lote, ColunasQueNaoSeSabe) {
       {"SP;1\n", {.uf = {3, ""}, .ie = {1, ""}}, "--uf 3: o primeiro registro tem 2 colunas"},
       {"SP;1;2\n", {.uf = {2, ""}, .ie = {2, ""}}, "--uf e --ie indicam a mesma coluna"},
       {"SP;1;2\n", {.uf = {1, ""}, .ie = {}}, "o arquivo tem 3 colunas: diga quais são a UF e a IE com --uf e --ie (nome ou posição)"},
+      // Two names that could be the same column: the candidates named.
+      {"UF;IE;Estado\n", {}, "várias colunas podem ser a UF: «UF», «Estado»; diga qual com --uf"},
+      {"Inscr. Est.;UF;I.E.\n", {}, "várias colunas podem ser a IE: «Inscr. Est.», «I.E.»; diga qual com --ie"},
   };
   for (const auto& c : casos) {
     for (std::size_t pedaco : {0, 3}) {
