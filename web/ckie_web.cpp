@@ -78,6 +78,10 @@ class Campo {
   std::string exibido() const { return estreito(modelo_.Exibido()); }
   std::string texto() const { return estreito(modelo_.Texto()); }
   std::string digitos() const { return estreito(modelo_.Digitos()); }
+  // The digits a new mask would place: those shown, then those a shorter mask kept aside.
+  std::string digitos_mantidos() const { return estreito(modelo_.Digitos_Mantidos()); }
+  // A paste with the field's own layout is typed as it is; any other, as its digits.
+  bool proprio_layout(const std::string& texto) const { return modelo_.Proprio_Layout(largo(texto)); }
   bool completa() const { return modelo_.Completa(); }
   int primeira_lacuna() const {
     const auto p = modelo_.Primeira_Lacuna();
@@ -189,6 +193,8 @@ EMSCRIPTEN_BINDINGS(ckie) {
       .function("exibido", &Campo::exibido)
       .function("texto", &Campo::texto)
       .function("digitos", &Campo::digitos)
+      .function("digitosMantidos", &Campo::digitos_mantidos)
+      .function("proprioLayout", &Campo::proprio_layout)
       .function("completa", &Campo::completa)
       .function("primeiraLacuna", &Campo::primeira_lacuna)
       .function("digitar", &Campo::digitar)
