@@ -130,6 +130,8 @@ class Lote {
   double invalida() const { return static_cast<double>(leitor_.contagem().invalida); }
   double erros() const { return static_cast<double>(leitor_.contagem().erro); }
   double isento() const { return static_cast<double>(leitor_.contagem().isento); }
+  double vazia() const { return static_cast<double>(leitor_.contagem().vazia); }
+  double em_branco() const { return static_cast<double>(leitor_.contagem().em_branco); }
 
  private:
   class Memoria final : public ckie::lote::Saida {
@@ -215,5 +217,7 @@ EMSCRIPTEN_BINDINGS(ckie) {
       .function("invalida", &Lote::invalida)
       .function("erros", &Lote::erros)
       .function("isento", &Lote::isento)
+      .function("vazia", &Lote::vazia)
+      .function("emBranco", &Lote::em_branco)
       .function("erro", &Lote::erro);
 }

@@ -283,8 +283,8 @@
       ['\x89PNG', '', 'uma imagem PNG'],
       ['\xff\xd8\xff', '', 'uma imagem JPEG'],
       ['\x1f\x8b', '', 'um arquivo compactado (gzip)'],
-      ['\xff\xfe', '', 'um texto em UTF-16'],
-      ['\xfe\xff', '', 'um texto em UTF-16'],
+      ['\xff\xfe', '', ''],  // UTF-16 text, which the reader reads and writes back as it came
+      ['\xfe\xff', '', ''],
     ];
     async function naoTexto(f) {
       const bytes = String.fromCharCode(...new Uint8Array(await f.slice(0, 4096).arrayBuffer()));
@@ -346,7 +346,7 @@
           resumo.textContent = `Não foi possível conferir ${f.name}: ${nossosTermos(data.mensagem)}`;
           return;
         }
-        const c = data.contagem, linhas = c.valida + c.invalida + c.erro + c.isento;
+        const c = data.contagem, linhas = c.valida + c.invalida + c.erro + c.isento + c.vazia + c.emBranco;
         const nome = nomeResultado(f.name);
         if (baixar.href) URL.revokeObjectURL(baixar.href);
         baixar.href = URL.createObjectURL(data.resultado);
@@ -357,7 +357,9 @@
         resumo.textContent = `${f.name}: ${plural(linhas, 'linha', 'linhas')} em ` +
           `${data.ms < 1000 ? `${numero(Math.max(1, Math.round(data.ms)))} ms` : `${(data.ms / 1000).toLocaleString('pt-BR', { maximumFractionDigits: 2 })} s`}: ` +
           `${plural(c.valida, 'válida', 'válidas')}, ${plural(c.invalida, 'inválida', 'inválidas')}, ` +
-          `${numero(c.erro)} com erro, ${plural(c.isento, 'isenta', 'isentas')}.`;
+          `${numero(c.erro)} com erro, ${plural(c.isento, 'isenta', 'isentas')}` +
+          // As validar-ie counts them: only when there are such records.
+          `${c.vazia ? `, ${plural(c.vazia, 'vazia', 'vazias')}` : ''}${c.emBranco ? `, ${numero(c.emBranco)} em branco` : ''}.`;
       };
       w.onerror = (e) => {
         e.preventDefault();
