@@ -182,7 +182,12 @@ struct Julgamento {
 
 // Judges a state field and a number field, as UTF-8 text (blanks at the
 // ends ignored), by the run's configuration: any reader of records calls it.
-Julgamento Julgar_Campos(const Configuracao& c, std::string_view uf, std::string_view ie);
+void Julgar_Campos(const Configuracao& c, std::string_view uf, std::string_view ie, Julgamento& j);
+inline Julgamento Julgar_Campos(const Configuracao& c, std::string_view uf, std::string_view ie) {
+  Julgamento j;
+  Julgar_Campos(c, uf, ie, j);
+  return j;
+}
 
 struct Decisao {
   Configuracao configuracao;
