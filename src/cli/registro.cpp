@@ -1,6 +1,7 @@
 // One record: its fields, the run's configuration fixed from the first
 // record, and the verdict appended to the record as new fields.
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -106,12 +107,29 @@ inline bool talvez_cientifica(std::string_view s) {
 // scientific notation. The engine skips what is not a digit, as trimming
 // would; only a number refused needs the code looked up, to tell an
 // unknown state. False: `Julgar_Campos` has to judge them.
+// The two-letter codes of the states, in any case: bit 26 * first + second
+// letter (A = 0), looked up without a call.
+constexpr auto codigos = [] {
+  std::array<std::uint64_t, 26 * 26 / 64 + 1> bits{};
+  for (std::string_view e : Estados) {
+    const int k = (e[0] - 'A') * 26 + (e[1] - 'A');
+    bits[static_cast<std::size_t>(k / 64)] |= std::uint64_t{1} << (k % 64);
+  }
+  return bits;
+}();
+inline bool codigo_conhecido(std::string_view uf) {
+  const unsigned a = static_cast<unsigned char>(uf[0] & ~0x20) - 'A', b = static_cast<unsigned char>(uf[1] & ~0x20) - 'A';
+  if (a >= 26 || b >= 26) return false;
+  const unsigned k = a * 26 + b;
+  return codigos[k / 64] >> (k % 64) & 1;
+}
+
 inline bool julgar_rapido(const Configuracao& c, std::string_view uf, std::string_view ie, Julgamento& j) {
   if (c.explica || c.completar_zeros || uf.size() != 2 || ie.empty() || ie[0] < '0' || ie[0] > '9' ||
       talvez_cientifica(ie))
     return false;
   const Veredito v = Validar(ie, uf, c.regras);
-  if (v == Veredito::invalida && Indice_Codigo(uf) < 0) return false;
+  if (v == Veredito::invalida && !codigo_conhecido(uf)) return false;
   j.resposta = static_cast<Resposta>(v);
   j.tamanho = 0;
   return true;
