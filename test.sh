@@ -21,6 +21,10 @@ tests/pacote/testar.sh
 # validar-ie in node, the page itself in headless Chromium.
 web/testar.sh
 
+# The npm package: its tarball installed into fresh projects, checked against
+# validar-ie in node, under tsc, and bundled into a page in headless Chromium.
+js/testar.sh
+
 cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz
 scripts/fuzz.sh "${FUZZ_SEGUNDOS:-20}"

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian 12 packages the project needs, when any is missing.
 #   scripts/dependencias.sh build   compiler, CMake, Qt and its Portuguese texts
-#   scripts/dependencias.sh web     the above plus emscripten, Chromium, node and npm for the web page
+#   scripts/dependencias.sh web     the above plus emscripten, Chromium, node and npm for the web page,
+#                                   and LibreOffice's spreadsheet (headless) for the page's workbook tests
 #   scripts/dependencias.sh test    the above plus GoogleTest, Google Benchmark, clang for fuzzing,
 #                                   an X server and window manager for the window's titles,
 #                                   and for the package tests pkg-config, Python, Free Pascal, dpkg-dev
@@ -14,7 +15,7 @@ case "${1:-build}" in
   test) pacotes+=(libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev xvfb openbox x11-utils
                  pkg-config python3 fp-compiler dpkg-dev file) ;&
   web)
-    pacotes+=(emscripten chromium)
+    pacotes+=(emscripten chromium libreoffice-calc-nogui)
     # A node from elsewhere (with its own npm) serves as well as Debian's.
     command -v node >/dev/null || pacotes+=(nodejs)
     command -v npm >/dev/null || pacotes+=(npm)
