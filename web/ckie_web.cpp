@@ -249,6 +249,8 @@ class Planilha {
   double invalida() const { return static_cast<double>(contagem_.invalida); }
   double erros() const { return static_cast<double>(contagem_.erro); }
   double isento() const { return static_cast<double>(contagem_.isento); }
+  double vazia() const { return static_cast<double>(contagem_.vazia); }
+  double em_branco() const { return static_cast<double>(contagem_.em_branco); }
 
  private:
   // The fields the batch appended to `registro_`: the record as given, then
@@ -365,5 +367,7 @@ EMSCRIPTEN_BINDINGS(ckie) {
       .function("valida", &Planilha::valida)
       .function("invalida", &Planilha::invalida)
       .function("erros", &Planilha::erros)
-      .function("isento", &Planilha::isento);
+      .function("isento", &Planilha::isento)
+      .function("vazia", &Planilha::vazia)
+      .function("emBranco", &Planilha::em_branco);
 }

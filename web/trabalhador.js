@@ -19,7 +19,10 @@ async function pasta(M, arquivo, livro, { explica, vigentes, uf, ie, planilha: n
   try {
     const progresso = (fracao) => postMessage({ tipo: 'progresso', lidos: fracao, total: 1 });
     const r = await PastaDeTrabalho.conferir(arquivo, livro, nome, planilha, explica, progresso);
-    const contagem = { valida: planilha.valida(), invalida: planilha.invalida(), erro: planilha.erros(), isento: planilha.isento() };
+    const contagem = {
+      valida: planilha.valida(), invalida: planilha.invalida(), erro: planilha.erros(), isento: planilha.isento(),
+      vazia: planilha.vazia(), emBranco: planilha.emBranco(),
+    };
     postMessage({ tipo: 'fim', resultado: r.resultado, contagem, ms: performance.now() - inicio,
       formato: livro.formato.tipo, planilhas: r.planilhas, planilha: r.planilha });
   } finally {
