@@ -5,7 +5,8 @@
 #                                   and LibreOffice's spreadsheet (headless) for the page's workbook tests
 #   scripts/dependencias.sh test    the above plus GoogleTest, Google Benchmark, clang for fuzzing,
 #                                   an X server and window manager for the window's titles,
-#                                   and for the package tests pkg-config, Python, Free Pascal, dpkg-dev
+#                                   for the package tests pkg-config, Python, Free Pascal, mono (C#), dpkg-dev,
+#                                   and for the Windows build mingw-w64 (posix threads) and wine
 #   scripts/dependencias.sh bench   the above plus time and bc for the batch benchmark, valgrind for instruction counts
 set -euo pipefail
 
@@ -13,7 +14,8 @@ pacotes=(g++ cmake ninja-build qt6-base-dev qt6-translations-l10n fonts-wine)
 case "${1:-build}" in
   bench) pacotes+=(time bc valgrind) ;&
   test) pacotes+=(libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev xvfb openbox x11-utils
-                 pkg-config python3 fp-compiler dpkg-dev file) ;&
+                 pkg-config python3 fp-compiler mono-mcs mono-runtime dpkg-dev file
+                 g++-mingw-w64-x86-64-posix wine wine64) ;&
   web)
     pacotes+=(emscripten chromium libreoffice-calc-nogui)
     # A node from elsewhere (with its own npm) serves as well as Debian's.

@@ -1,10 +1,5 @@
 // validar-ie: checks state registration numbers from the command line, one
 // at a time or by the million; also makes, recognises and formats them.
-#include <fcntl.h>
-#include <signal.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
@@ -21,6 +16,7 @@
 #include "CKIE.h"
 #include "lote.h"
 #include "paralelo.h"
+#include "plataforma.h"
 
 namespace {
 
@@ -143,23 +139,22 @@ int conferir_um(std::string_view estado, std::string_view inscricao, bool explic
 }
 
 volatile std::sig_atomic_t sinal_recebido = 0;
-extern "C" void ao_sinal(int s) { sinal_recebido = s; }
 
 // The threads a batch uses unless -j says: every processor for a regular
 // file large enough to gain from them; one for a small file, a pipe or a
 // terminal, where lines come as they are typed or made.
 unsigned trabalhadores_padrao(int fd) {
-  struct stat st{};
-  constexpr off_t grande = off_t{4} << 20;
-  return ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > grande ? ckie::lote::Processadores() : 1;
+  constexpr std::uint64_t grande = std::uint64_t{4} << 20;
+  std::uint64_t tamanho = 0;
+  return ckie::plataforma::Regular(fd, &tamanho) && tamanho > grande ? ckie::lote::Processadores() : 1;
 }
 
 // A batch: the judged records to standard output, the counts to standard
 // error. Interrupted, it writes what it has judged and exits 128 + signal.
 int conferir_lote(const std::string& caminho, const ckie::lote::Opcoes& opcoes, unsigned trabalhadores) {
-  int fd = STDIN_FILENO;
+  int fd = ckie::plataforma::entrada_padrao;
   if (caminho != "-") {
-    fd = ::open(caminho.c_str(), O_RDONLY | O_CLOEXEC);
+    fd = ckie::plataforma::Abrir(caminho);
     if (fd < 0) {
       if (errno == ENOENT) {
         std::fprintf(stderr, "validar-ie: arquivo não encontrado: %s\n", caminho.c_str());
@@ -169,24 +164,15 @@ int conferir_lote(const std::string& caminho, const ckie::lote::Opcoes& opcoes, 
       return 2;
     }
   }
-  sigset_t sinais;
-  ::sigemptyset(&sinais);
-  for (int s : {SIGINT, SIGTERM, SIGHUP}) {
-    struct sigaction antes{}, sa{};
-    ::sigaction(s, nullptr, &antes);
-    if (antes.sa_handler == SIG_IGN) continue;  // as under nohup
-    sa.sa_handler = ao_sinal;
-    sa.sa_flags = SA_RESETHAND;  // a second one ends the run at once; no SA_RESTART: a read is cut short
-    ::sigemptyset(&sa.sa_mask);
-    ::sigaction(s, &sa, nullptr);
-    ::sigaddset(&sinais, s);
-  }
+  ckie::plataforma::Sinais sinais;
+  ckie::plataforma::Capturar(&sinal_recebido, sinais);
   if (trabalhadores == 0) trabalhadores = trabalhadores_padrao(fd);
   ckie::lote::Desfecho d;
   if (trabalhadores == 1) {
-    ckie::lote::Saida_Arquivo saida(STDOUT_FILENO);
+    ckie::lote::Saida_Arquivo saida(ckie::plataforma::saida_padrao);
     ckie::lote::Leitor leitor(saida, opcoes);
-    d.fim = ckie::lote::Ler(fd, leitor, saida, ::isatty(STDOUT_FILENO), &sinal_recebido, &sinais);
+    d.fim = ckie::lote::Ler(fd, leitor, saida, ckie::plataforma::Terminal(ckie::plataforma::saida_padrao),
+                            &sinal_recebido, &sinais);
     d.erro = errno;
     d.erro_de_uso = leitor.erro_de_uso();
     // What was judged before a read failed is written too, as on several threads.
@@ -198,9 +184,9 @@ int conferir_lote(const std::string& caminho, const ckie::lote::Opcoes& opcoes, 
   } else {
     ckie::lote::Paralelo p;
     p.trabalhadores = trabalhadores;
-    d = ckie::lote::Ler_Em_Paralelo(fd, STDOUT_FILENO, opcoes, p, &sinal_recebido, &sinais);
+    d = ckie::lote::Ler_Em_Paralelo(fd, ckie::plataforma::saida_padrao, opcoes, p, &sinal_recebido, &sinais);
   }
-  if (fd != STDIN_FILENO) ::close(fd);
+  if (fd != ckie::plataforma::entrada_padrao) ckie::plataforma::Fechar(fd);
   switch (d.fim) {
     case ckie::lote::Fim::uso: return uso(d.erro_de_uso);
     case ckie::lote::Fim::leitura:
@@ -280,6 +266,12 @@ int formatar(std::string_view uf, std::string_view inscricao, ckie::Regras regra
 }  // namespace
 
 int main(int argc, char** argv) {
+  // In UTF-8 on every system (on Windows, from the wide command line).
+  std::vector<std::string> argumentos = ckie::plataforma::Iniciar(argc, argv);
+  std::vector<char*> ponteiros;
+  for (std::string& a : argumentos) ponteiros.push_back(a.data());
+  argc = static_cast<int>(ponteiros.size());
+  argv = ponteiros.data();
   enum class Modo { conferir, mascara, gera, detecta, formata } modo = Modo::conferir;
   bool explica = false, so_digitos = false;
   unsigned trabalhadores = 0;  // 0: as the input suits
@@ -398,8 +390,7 @@ int main(int argc, char** argv) {
   switch (n) {
     case 1: {
       // A state code alone, that names no file: the number was forgotten.
-      struct stat info;
-      if (conhecido(posicionais[0]) && ::stat(std::string(posicionais[0]).c_str(), &info) != 0)
+      if (conhecido(posicionais[0]) && !ckie::plataforma::Existe(std::string(posicionais[0])))
         return uso("falta o NUMERO depois da UF " + maiusculas(posicionais[0]));
       lote.explica = explica;
       lote.regras = regras;
