@@ -138,6 +138,8 @@ class Lote {
   double invalida() const { return static_cast<double>(leitor_.contagem().invalida); }
   double erros() const { return static_cast<double>(leitor_.contagem().erro); }
   double isento() const { return static_cast<double>(leitor_.contagem().isento); }
+  double vazia() const { return static_cast<double>(leitor_.contagem().vazia); }
+  double em_branco() const { return static_cast<double>(leitor_.contagem().em_branco); }
 
  private:
   friend class Planilha;  // the workbook rows share its output and options
@@ -247,6 +249,8 @@ class Planilha {
   double invalida() const { return static_cast<double>(contagem_.invalida); }
   double erros() const { return static_cast<double>(contagem_.erro); }
   double isento() const { return static_cast<double>(contagem_.isento); }
+  double vazia() const { return static_cast<double>(contagem_.vazia); }
+  double em_branco() const { return static_cast<double>(contagem_.em_branco); }
 
  private:
   // The fields the batch appended to `registro_`: the record as given, then
@@ -348,6 +352,8 @@ EMSCRIPTEN_BINDINGS(ckie) {
       .function("invalida", &Lote::invalida)
       .function("erros", &Lote::erros)
       .function("isento", &Lote::isento)
+      .function("vazia", &Lote::vazia)
+      .function("emBranco", &Lote::em_branco)
       .function("erro", &Lote::erro);
 
   class_<Planilha>("Planilha")
@@ -361,5 +367,7 @@ EMSCRIPTEN_BINDINGS(ckie) {
       .function("valida", &Planilha::valida)
       .function("invalida", &Planilha::invalida)
       .function("erros", &Planilha::erros)
-      .function("isento", &Planilha::isento);
+      .function("isento", &Planilha::isento)
+      .function("vazia", &Planilha::vazia)
+      .function("emBranco", &Planilha::em_branco);
 }

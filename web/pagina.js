@@ -281,8 +281,8 @@
       ['\x89PNG', '', 'uma imagem PNG'],
       ['\xff\xd8\xff', '', 'uma imagem JPEG'],
       ['\x1f\x8b', '', 'um arquivo compactado (gzip)'],
-      ['\xff\xfe', '', 'um texto em UTF-16'],
-      ['\xfe\xff', '', 'um texto em UTF-16'],
+      ['\xff\xfe', '', ''],  // UTF-16 text, which the reader reads and writes back as it came
+      ['\xfe\xff', '', ''],
     ];
     const PASTAS = ['PK\x03\x04', '\xd0\xcf\x11\xe0\xa1\xb1\x1a\xe1'];
     async function naoTexto(f) {
@@ -360,7 +360,9 @@
           resumo.textContent = `Não foi possível conferir ${f.name}: ${nossosTermos(data.mensagem)}`;
           return;
         }
-        const c = data.contagem, linhas = c.valida + c.invalida + c.erro + c.isento;
+        // A workbook's counts have no vazia nor em branco of their own.
+        const c = { vazia: 0, emBranco: 0, ...data.contagem };
+        const linhas = c.valida + c.invalida + c.erro + c.isento + c.vazia + c.emBranco;
         const nome = nomeResultado(f.name, data.formato);
         if (data.formato) mostrarPlanilhas(data.planilhas, data.planilha);
         const lido = data.formato && data.planilhas.length > 1 ? `${f.name}, planilha ${data.planilha}` : f.name;
@@ -373,7 +375,9 @@
         resumo.textContent = `${lido}: ${plural(linhas, 'linha', 'linhas')} em ` +
           `${data.ms < 1000 ? `${numero(Math.max(1, Math.round(data.ms)))} ms` : `${(data.ms / 1000).toLocaleString('pt-BR', { maximumFractionDigits: 2 })} s`}: ` +
           `${plural(c.valida, 'válida', 'válidas')}, ${plural(c.invalida, 'inválida', 'inválidas')}, ` +
-          `${numero(c.erro)} com erro, ${plural(c.isento, 'isenta', 'isentas')}.`;
+          `${numero(c.erro)} com erro, ${plural(c.isento, 'isenta', 'isentas')}` +
+          // As validar-ie counts them: only when there are such records.
+          `${c.vazia ? `, ${plural(c.vazia, 'vazia', 'vazias')}` : ''}${c.emBranco ? `, ${numero(c.emBranco)} em branco` : ''}.`;
       };
       w.onerror = (e) => {
         e.preventDefault();

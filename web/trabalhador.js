@@ -8,7 +8,8 @@
 // --planilha ("": not given). Out: {tipo: 'progresso', lidos, total} after
 // each piece, then {tipo: 'fim', resultado: Blob, contagem, ms, formato}
 // (formato: 'xlsx' or 'ods' for a workbook, with planilhas: the sheets' names,
-// and planilha: the one read; '' for a CSV) or {tipo: 'falha', mensagem}.
+// and planilha: the one read; '' for a CSV, whose result is in the file's
+// own encoding, UTF-16 and Windows-1252 too) or {tipo: 'falha', mensagem}.
 const motor = CriarCKIE();
 const PEDACO = 1 << 22;
 
@@ -18,7 +19,10 @@ async function pasta(M, arquivo, livro, { explica, vigentes, uf, ie, planilha: n
   try {
     const progresso = (fracao) => postMessage({ tipo: 'progresso', lidos: fracao, total: 1 });
     const r = await PastaDeTrabalho.conferir(arquivo, livro, nome, planilha, explica, progresso);
-    const contagem = { valida: planilha.valida(), invalida: planilha.invalida(), erro: planilha.erros(), isento: planilha.isento() };
+    const contagem = {
+      valida: planilha.valida(), invalida: planilha.invalida(), erro: planilha.erros(), isento: planilha.isento(),
+      vazia: planilha.vazia(), emBranco: planilha.emBranco(),
+    };
     postMessage({ tipo: 'fim', resultado: r.resultado, contagem, ms: performance.now() - inicio,
       formato: livro.formato.tipo, planilhas: r.planilhas, planilha: r.planilha });
   } finally {
@@ -50,8 +54,14 @@ onmessage = async ({ data }) => {
       postMessage({ tipo: 'progresso', lidos, total: arquivo.size });
     }
     lote.terminar();
+    // The reader looks at the file's first 64 KiB before it decides: a smaller
+    // file's usage error comes at its end.
+    if (lote.erro()) throw new Error(lote.erro());
     colher();
-    const contagem = { valida: lote.valida(), invalida: lote.invalida(), erro: lote.erros(), isento: lote.isento() };
+    const contagem = {
+      valida: lote.valida(), invalida: lote.invalida(), erro: lote.erros(), isento: lote.isento(),
+      vazia: lote.vazia(), emBranco: lote.emBranco(),
+    };
     const resultado = new Blob(partes, { type: arquivo.type || 'text/plain' });
     postMessage({ tipo: 'fim', resultado, contagem, ms: performance.now() - inicio, formato: '' });
   } catch (e) {

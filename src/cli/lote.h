@@ -95,21 +95,36 @@ class Saida_Texto final : public Saida {
 
 // ---- Configuration ---------------------------------------------------------
 
+// The batch's verdicts: the engine's three, then its own. `em_branco` is
+// the empty verdict of a record whose every field is empty.
+enum class Resposta : std::uint8_t { valida, invalida, erro, isento, vazia, em_branco };
+
 struct Contagem {
-  std::uint64_t valida = 0, invalida = 0, erro = 0, isento = 0;
-  std::uint64_t linhas() const { return valida + invalida + erro + isento; }
+  std::uint64_t valida = 0, invalida = 0, erro = 0, isento = 0, vazia = 0, em_branco = 0;
+  std::uint64_t linhas() const { return valida + invalida + erro + isento + vazia + em_branco; }
   bool operator==(const Contagem&) const = default;
   Contagem& operator+=(const Contagem& c) {
     valida += c.valida, invalida += c.invalida, erro += c.erro, isento += c.isento;
+    vazia += c.vazia, em_branco += c.em_branco;
     return *this;
+  }
+  void contar(Resposta r) {
+    valida += r == Resposta::valida, invalida += r == Resposta::invalida, erro += r == Resposta::erro;
+    isento += r == Resposta::isento, vazia += r == Resposta::vazia, em_branco += r == Resposta::em_branco;
   }
 };
 
 // Index in Estados of a state code in any case; -1 for any other text.
 int Indice_Codigo(std::string_view uf);
-// ISENTO in any case, the word written on invoices by those exempt from
-// registration (the field already trimmed).
+// Index in Estados of a state as spreadsheets write it (UTF-8, trimmed or
+// not): its code in any case, dotted ("S.P."), its IBGE number (11 to 53),
+// or its name with or without accents, in any case; -1 for any other text.
+int Indice_Uf(std::string_view uf);
+// ISENTO or ISENTA in any case, perhaps with trailing dots, the word written
+// on invoices by those exempt from registration (the field already trimmed).
 bool E_Isento(std::string_view numero);
+// True when `s` is well-formed UTF-8.
+bool Utf8_Valido(std::string_view s);
 
 // The longest the state or number field may be, in characters.
 inline constexpr std::size_t maximo_campo = 1000;
@@ -125,12 +140,18 @@ struct Coluna {
   bool dada() const { return posicao > 0 || !nome.empty(); }
 };
 
+// How the file's text is written. `automatica`: a UTF-16 byte-order mark,
+// else UTF-8 if the first 64 KiB are, else Windows-1252.
+enum class Codificacao : std::uint8_t { automatica, utf8, cp1252, utf16le, utf16be };
+
 // What the command line asks for.
 struct Opcoes {
   char separador = 0;  // tab, ';' or ','; 0: found from the first record
   Coluna uf, ie;
   bool explica = false;
   Regras regras = Regras::classicas;
+  Codificacao codificacao = Codificacao::automatica;
+  bool completar_zeros = false;  // a number short of its zeros, valid with them, is `valida`
 };
 
 // Everything about a run, fixed by the first record and never changed after.
@@ -143,7 +164,29 @@ struct Configuracao {
   bool explica = false;
   Regras regras = Regras::classicas;
   std::string_view fim = "\n";  // the line end given to a last record that has none
+  // Of the records as judged: UTF-8 or Windows-1252 (a UTF-16 file is
+  // judged as UTF-8, transcoded on the way in and out).
+  Codificacao codificacao = Codificacao::utf8;
+  bool completar_zeros = false;
+  std::string cabecalho;  // the header record, without its line end; a record equal to it is one too
 };
+
+// The verdict on one (state, number) pair and why, in UTF-8.
+struct Julgamento {
+  Resposta resposta = Resposta::erro;
+  std::uint16_t tamanho = 0;
+  char texto[400];
+  std::string_view motivo() const { return {texto, tamanho}; }
+};
+
+// Judges a state field and a number field, as UTF-8 text (blanks at the
+// ends ignored), by the run's configuration: any reader of records calls it.
+void Julgar_Campos(const Configuracao& c, std::string_view uf, std::string_view ie, Julgamento& j);
+inline Julgamento Julgar_Campos(const Configuracao& c, std::string_view uf, std::string_view ie) {
+  Julgamento j;
+  Julgar_Campos(c, uf, ie, j);
+  return j;
+}
 
 struct Decisao {
   Configuracao configuracao;
@@ -162,9 +205,12 @@ void Cabecalho(const Configuracao& c, std::string_view registro, std::string_vie
 void Julgar(const Configuracao& c, std::string_view registro, std::string_view fim, Saida& saida,
             Contagem& contagem);
 
-// Judges the records of `registros` up to its last LF outside quotes, as
-// `Julgar` does; `registros` begins at a record's start. Gives the bytes used.
-std::size_t Julgar_Registros(const Configuracao& c, std::string_view registros, Saida& saida, Contagem& contagem);
+// Judges the records of `lidos` up to its last LF outside quotes, as `Julgar`
+// does, those that begin before `ate` only; `lidos` begins at a record's
+// start. Gives the bytes used. What follows `ate` tells whether a quote was
+// stray, as it did for the reader that found the records' ends.
+std::size_t Julgar_Registros(const Configuracao& c, std::string_view lidos, Saida& saida, Contagem& contagem,
+                             std::size_t ate = std::string_view::npos);
 
 // What follows a record that cannot be judged, from the verdict on.
 void Sufixo_Erro(const Configuracao& c, std::string_view motivo, Saida& saida);
@@ -184,57 +230,122 @@ constexpr Aspas Apos(Aspas e, char c) {
 // Finds where records end in a stream fed in pieces: at a LF outside quotes.
 // A quote opens a quoted field only at the field's start; inside, "" is a
 // quote. Before the separator is known, any of tab, ';' and ',' starts a field.
+// A quoted field may hold line ends, but a quote left open (stray) would
+// swallow every record after it: when a quoted field that went past a line
+// end is not closed within `maximo_registro` bytes of the record's start,
+// or its closing quote is followed by text, the quote never closed and the
+// record ends at its first line end; the scan resumes on the next line.
 class Varredor {
  public:
+  // `fim` gives it: the record ended at its first line end, in an earlier
+  // piece, `comprimento()` bytes (LF included) from its start.
+  static constexpr std::size_t antes = std::string_view::npos - 1;
   void separador(char s) { separador_ = s; }
-  // Offset just past the LF ending the current record in `s`, or npos when
-  // the record goes on past `s`.
+  // Offset just past the LF ending the current record in `s`, npos when the
+  // record goes on past `s`, or `antes`.
   std::size_t fim(std::string_view s);
+  std::size_t comprimento() const { return comprimento_; }
   bool entre_aspas() const { return estado_ == Aspas::em_aspas; }
+  // The last record's end was found at a stray quote, from what followed it.
+  bool cortado() const { return cortado_; }
+  // At the end of the input: the record under way holds an open quote that
+  // went past a line end; it ends there, `comprimento()` bytes from its start.
+  bool aberto() {
+    if (estado_ != Aspas::em_aspas || quebra_ == 0) return false;
+    comprimento_ = quebra_;
+    *this = Varredor{separador_, comprimento_};
+    return true;
+  }
 
  private:
+  Varredor(char separador, std::size_t comprimento) : separador_(separador), comprimento_(comprimento) {}
   bool e_separador(char c) const { return separador_ ? c == separador_ : c == '\t' || c == ';' || c == ','; }
+  std::size_t sem_fechamento();  // the record ends at its first line end
+  std::size_t terminar(std::size_t n) {  // the record ends `n` bytes into the piece
+    *this = Varredor{separador_, lido_ + n};
+    return n;
+  }
   Aspas estado_ = Aspas::inicio;
   char separador_ = 0;
+  std::size_t lido_ = 0;    // bytes of the record in earlier pieces
+  std::size_t quebra_ = 0;  // past the first LF inside quotes, from the record's start; 0: none
+  std::size_t comprimento_ = 0;
+  bool cortado_ = false;
+
+ public:
+  Varredor() = default;
 };
 
 // ---- The stream ------------------------------------------------------------
 
+// The longest start of a stream looked at before deciding how its text is
+// written and whether it is a spreadsheet at all.
+inline constexpr std::size_t amostra = std::size_t{1} << 16;
+
 // Splits a byte stream, fed in pieces of any size, into records and judges
-// each; the first record decides the configuration.
+// each. The first 64 KiB (or what came before the input paused) decide the
+// encoding and the line ends; the first record, the configuration.
 class Leitor {
  public:
   Leitor(Saida& saida, Opcoes opcoes);
+  ~Leitor();
   // False when the run cannot go on: a usage error (`erro_de_uso`) or a
   // failed write (`Saida::falhou`).
   bool alimentar(std::string_view bloco);
   // Judges a last record that has no line end.
   void terminar();
+  // The input paused: decides from what came so far, so that what can be
+  // judged is. False as `alimentar`.
+  bool decidir_agora();
   const Contagem& contagem() const { return contagem_; }
   const std::string& erro_de_uso() const { return erro_de_uso_; }
 
   // For a reader that hands runs of whole records to other threads: the
   // configuration is fixed and no record is under way here.
+  // Records transcoded on the way in and out are never handed on.
   bool decidido() const { return decidido_; }
-  bool entre_registros() const { return decidido_ && erro_de_uso_.empty() && pendente_.empty() && !transbordando_; }
+  bool entre_registros() const {
+    return decidido_ && !transcodifica() && erro_de_uso_.empty() && pendente_.empty() && !transbordando_;
+  }
   const Configuracao& configuracao() const { return configuracao_; }
   // Offset just past the end of the record under way in `s` (npos: it goes
   // on past `s`), as `alimentar` will find it; changes nothing.
   std::size_t fim_do_registro(std::string_view s) const {
+    if (transcodifica()) return std::string_view::npos;
+    // npos too when the end was found at a stray quote: the reader, fed
+    // only up to the end, would not see past it what told it so.
     Varredor v = varredor_;
-    return v.fim(s);
+    const std::size_t n = v.fim(s);
+    return v.cortado() ? std::string_view::npos : n;
   }
 
  private:
+  class Saida_Codificada;
+  bool transcodifica() const { return preparado_ && (utf16_ || retornos_); }
+  // Looks at the stream's start; then feeds it on. `final`: nothing more comes.
+  bool preparar(bool final);
+  bool transcrever(std::string_view bloco, bool final = false);  // into UTF-8 and LF line ends, then on
+  void entrar(std::string_view bloco);       // the stream as judged
   void consumir(std::string_view bloco);
   void registro(std::string_view r);  // a complete record, its LF included
   // Fixes the configuration; false on a usage error. Tells whether `primeiro` is a header.
   bool decidir(std::string_view primeiro, std::string_view fim, bool& cabecalho);
   void transbordar(std::string_view parte);
+  // Ends the record kept at a stray quote's line end; gives what follows it
+  // and `depois`, to be read again.
+  std::string_view retomar(std::string_view depois);
   void fechar_transbordo(std::string_view fim);
 
-  Saida& saida_;
+  Saida& destino_;
+  Saida* saida_;                  // `destino_`, or the transcoding one before it
+  std::unique_ptr<Saida_Codificada> codificada_;
   Opcoes opcoes_;
+  bool preparado_ = false;
+  std::string amostra_;           // the stream's start, until it is looked at
+  bool utf16_ = false, grande_ = false;  // UTF-16, big-endian
+  bool retornos_ = false;         // CR-only line ends: CR and LF swapped in and out
+  std::string transcrito_;        // a piece as judged
+  std::string sobra_;             // bytes of a UTF-16 unit or pair split between pieces
   Configuracao configuracao_;
   bool decidido_ = false;
   std::string erro_de_uso_;
@@ -243,6 +354,7 @@ class Leitor {
   std::size_t bom_ = 0;           // bytes of a byte-order mark seen at the start
   bool inicio_ = true;            // still at the stream's start
   std::string pendente_;          // a record split between pieces
+  std::string retomada_;          // what follows a record cut at a stray quote, read again
   std::string vazios_;            // the line ends of blank records ahead of the first, which decides
   bool transbordando_ = false;    // echoing a record too long to keep
   std::size_t crs_ = 0;           // CRs held back while echoing: they may end the record

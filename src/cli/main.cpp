@@ -32,13 +32,15 @@ constexpr std::string_view ajuda = R"(Uso:
 O NUMERO pode vir com os separadores da máscara (pontos, traços, barras).
 
 No lote, cada registro de entrada dá um registro de saída, na ordem: o
-registro como veio, byte a byte, e o veredito (valida, invalida, erro, ou
-isento para o NUMERO "ISENTO" de um estado conhecido) como novo campo, no
-separador e nas aspas do arquivo. O separador (tabulação, ";" ou ",") vem
-do primeiro registro. Com dois campos, são UF e NUMERO; com mais, as colunas
-vêm do cabeçalho (UF, Estado, IE, Inscrição Estadual...) ou de --uf e --ie.
-O cabeçalho passa adiante com as colunas novas; as contagens vão para a
-saída de erros.
+registro como veio, byte a byte, e o veredito (valida, invalida, erro;
+isento para o NUMERO "ISENTO" de um estado conhecido; vazia para um número
+vazio ou NULL) como novo campo, no separador, nas aspas e na codificação do
+arquivo (UTF-8, Windows-1252 ou UTF-16). O separador (tabulação, ";" ou ",")
+vem do primeiro registro. Com dois campos, são UF e NUMERO, em qualquer
+ordem; com mais, as colunas vêm do cabeçalho (UF, Estado, IE, Inscr. Est.,
+Inscrição Estadual...) ou de --uf e --ie. A UF vale também por extenso ou
+pelo código do IBGE. O cabeçalho passa adiante com as colunas novas; as
+contagens vão para a saída de erros.
 
 Opções (as que levam valor: "--opção valor" ou "--opção=valor"):
   --explica, --explain   diz por que o número não foi validado
@@ -47,6 +49,9 @@ Opções (as que levam valor: "--opção valor" ou "--opção=valor"):
   --uf COLUNA            no lote, a coluna da UF: nome no cabeçalho ou posição (1, 2...)
   --ie COLUNA            no lote, a coluna do número, do mesmo modo
   --separador S          no lote, o separador: tab, ";" ou ","
+  --codificacao C        no lote, a codificação: utf-8, cp1252 ou utf-16
+                         (o padrão: a do início do arquivo)
+  --completar-zeros      no lote, valida o número a que só faltam zeros à esquerda
   -j N, --jobs=N         no lote, julga em N threads (a saída é a mesma, na mesma
                          ordem); o padrão: todos os processadores para um arquivo
                          de mais de 4 MiB, 1 para um arquivo menor ou um pipe
@@ -55,10 +60,11 @@ Opções (as que levam valor: "--opção valor" ou "--opção=valor"):
   -h, --help             mostra esta ajuda
   --version              mostra a versão
 
-Situação de saída: 0 válida (no lote, todas válidas ou isentas; em
+Situação de saída: 0 válida (no lote, todas válidas, isentas ou em branco; em
 --detecta, algum estado aceita); 1 não validada (no lote, alguma não;
 em --formata, o número não cabe no formato); 2 uso, leitura ou escrita
-incorretos; 3 o número não tem nenhum dígito; 4 numa conferência de um
+incorretos (também um estado desconhecido ou um arquivo que não é uma
+planilha); 3 o número não tem nenhum dígito; 4 numa conferência de um
 número, ISENTO de um estado conhecido. Com a saída num pipe já fechado,
 termina em silêncio pelo sinal SIGPIPE (com SIGPIPE ignorado, com 2).
 No lote interrompido por um sinal (INT, TERM, HUP), 128 + o sinal, depois
@@ -113,14 +119,16 @@ bool numero(std::string_view s, N& n) {
   return erro == std::errc() && fim == s.data() + s.size();
 }
 
-int conferir_um(std::string_view uf, std::string_view inscricao, bool explica, ckie::Regras regras) {
-  const bool isento = ckie::lote::E_Isento(ckie::Aparar(inscricao));  // blanks at the ends trimmed
-  if (isento && conhecido(uf)) {
+int conferir_um(std::string_view estado, std::string_view inscricao, bool explica, ckie::Regras regras) {
+  // A state as the batch reads it: a code, a name, an IBGE number.
+  const int e = ckie::lote::Indice_Uf(estado);
+  if (e < 0) return uso("estado desconhecido: " + std::string(estado));
+  const std::string_view uf = ckie::Estados[static_cast<std::size_t>(e)];
+  if (ckie::lote::E_Isento(ckie::Aparar(inscricao))) {  // blanks at the ends trimmed
     linha("isento");
     return saida_isento;
   }
-  ckie::Analise a = ckie::Analisar(inscricao, uf, regras);
-  if (isento) a.veredito = ckie::Veredito::invalida;  // of an unknown state
+  const ckie::Analise a = ckie::Analisar(inscricao, uf, regras);
   switch (a.veredito) {
     case ckie::Veredito::valida: linha("A IE fornecida foi validada."); break;
     case ckie::Veredito::invalida: linha("A IE fornecida não foi validada."); break;
@@ -190,15 +198,19 @@ int conferir_lote(const std::string& caminho, const ckie::lote::Opcoes& opcoes, 
     default: break;
   }
   const ckie::lote::Contagem& c = d.contagem;
-  std::fprintf(stderr, "validar-ie: %llu linhas: %llu valida, %llu invalida, %llu erro, %llu isento\n",
+  std::fprintf(stderr, "validar-ie: %llu linhas: %llu valida, %llu invalida, %llu erro, %llu isento", 
                static_cast<unsigned long long>(c.linhas()), static_cast<unsigned long long>(c.valida),
                static_cast<unsigned long long>(c.invalida), static_cast<unsigned long long>(c.erro),
                static_cast<unsigned long long>(c.isento));
+  // The new counts only when there are such records: the usual line stays as it was.
+  if (c.vazia > 0) std::fprintf(stderr, ", %llu vazia", static_cast<unsigned long long>(c.vazia));
+  if (c.em_branco > 0) std::fprintf(stderr, ", %llu em branco", static_cast<unsigned long long>(c.em_branco));
+  std::fputc('\n', stderr);
   if (d.fim == ckie::lote::Fim::sinal) {
     std::fprintf(stderr, "validar-ie: interrompido pelo sinal %d\n", static_cast<int>(sinal_recebido));
     return 128 + sinal_recebido;
   }
-  return c.linhas() == c.valida + c.isento ? 0 : 1;
+  return c.linhas() == c.valida + c.isento + c.em_branco ? 0 : 1;
 }
 
 int gerar(std::string_view uf, std::uint64_t quantos, bool so_digitos, std::uint64_t semente, ckie::Regras regras) {
@@ -294,7 +306,7 @@ int main(int argc, char** argv) {
     };
     const bool de_modo = a == "--mascara" || a == "--gera" || a == "--detecta" || a == "--formata";
     const bool leva_valor = de_modo || a == "--regras" || a == "--semente" || a == "--separador" || a == "--uf" ||
-                            a == "--ie" || a == "--jobs";
+                            a == "--ie" || a == "--jobs" || a == "--codificacao";
     if (junto && !leva_valor) return uso(std::string(a) + " não leva valor");
     if (a == "--") {
       opcoes = false;
@@ -316,6 +328,16 @@ int main(int argc, char** argv) {
       const std::string_view v = a.size() > 2 && a != "--jobs" ? a.substr(2) : valor().value_or("");
       if (!numero(v, trabalhadores) || trabalhadores < 1 || trabalhadores > 1024)
         return uso("-j precisa de um número de threads, de 1 a 1024");
+    } else if (a == "--codificacao") {
+      const std::string_view v = valor().value_or("");
+      using ckie::lote::Codificacao;
+      if (v == "utf-8" || v == "utf8") lote.codificacao = Codificacao::utf8;
+      else if (v == "cp1252" || v == "windows-1252" || v == "latin1") lote.codificacao = Codificacao::cp1252;
+      else if (v == "utf-16" || v == "utf16" || v == "utf-16le") lote.codificacao = Codificacao::utf16le;
+      else if (v == "utf-16be") lote.codificacao = Codificacao::utf16be;
+      else return uso("--codificacao é utf-8, cp1252 ou utf-16");
+    } else if (a == "--completar-zeros") {
+      lote.completar_zeros = true;
     } else if (a == "--so-digitos") {
       so_digitos = true;
     } else if (a == "--regras") {

@@ -21,6 +21,8 @@
 #include <vector>
 
 #include "ckie_versao.h"
+#include "lote.h"
+#include "planilhas.h"
 #include "programa.h"
 
 namespace {
@@ -99,7 +101,9 @@ TEST(ValidarIe, UmNumero) {
       {{"se", "12345678-9"}, 0, "A IE fornecida foi validada.\n"},
       {{"AC", "07.229.710/282-37"}, 1, "A IE fornecida não foi validada.\n"},
       {{"AC", "01.649.858/463-83"}, 0, "A IE fornecida foi validada.\n"},
-      {{"XX", "123"}, 1, "A IE fornecida não foi validada.\n"},
+      {{"XX", "123"}, 2, ""},  // a usage error, as for --mascara
+      {{"São Paulo", "790443516292"}, 0, "A IE fornecida foi validada.\n"},
+      {{"35", "790443516292"}, 0, "A IE fornecida foi validada.\n"},
       {{"PE", "__.-"}, 3, "Um erro foi encontrado no processo de validação.\n"},
       {{"PE", ""}, 3, "Um erro foi encontrado no processo de validação.\n"},
       // The rules in force by default: AC's numbers begin with 01.
@@ -153,9 +157,9 @@ TEST(ValidarIe, Lote) {
   EXPECT_EQ(misto.status, 1);
   EXPECT_EQ(misto.saida,
             "SP\t790443516293\tinvalida\tdígito verificador 12: esperado 2, encontrado 3\n"
-            "\t\terro\tlinha vazia\n"
-            "PE\t\terro\tnenhum dígito na inscrição\n");
-  EXPECT_EQ(misto.erros, "validar-ie: 3 linhas: 0 valida, 1 invalida, 2 erro, 0 isento\n");
+            "\t\t\t\n"
+            "PE\t\tvazia\tnúmero vazio\n");
+  EXPECT_EQ(misto.erros, "validar-ie: 3 linhas: 0 valida, 1 invalida, 0 erro, 0 isento, 1 vazia, 1 em branco\n");
 
   const Execucao vazio = rodar({"-"}, "");
   EXPECT_EQ(vazio.status, 0);
@@ -193,8 +197,9 @@ TEST(ValidarIe, IsentoNumaConferencia) {
     EXPECT_EQ(e.saida, "isento\n");
   }
   const Execucao xx = rodar({"--explica", "XX", "ISENTO"});
-  EXPECT_EQ(xx.status, 1);
-  EXPECT_EQ(xx.saida, "A IE fornecida não foi validada.\nestado desconhecido\n");
+  EXPECT_EQ(xx.status, 2);
+  EXPECT_EQ(xx.saida, "");
+  EXPECT_NE(xx.erros.find("estado desconhecido: XX"), std::string::npos);
   EXPECT_EQ(rodar({"SP", "ISENTOS"}).status, 3);  // any other word is a number without digits
 }
 
@@ -409,45 +414,64 @@ TEST(ValidarIe, VersaoDoProjeto) {
 
 namespace {
 
-std::string ler_arquivo(const std::string& caminho) {
-  std::ifstream f(caminho, std::ios::binary);
-  return {std::istreambuf_iterator<char>(f), {}};
+// The records of a batch's input or output, as UTF-8 with LF line ends
+// (UTF-16 and CR-only files turned so), each without its line end.
+std::vector<std::string> registros(std::string s) {
+  if (s.starts_with("\xFF\xFE")) {  // UTF-16 LE; the fixtures keep to the BMP
+    std::string u;
+    for (std::size_t i = 2; i + 1 < s.size(); i += 2) {
+      const unsigned c = static_cast<unsigned char>(s[i]) | static_cast<unsigned char>(s[i + 1]) << 8;
+      if (c < 0x80) u += static_cast<char>(c);
+      else if (c < 0x800) u += {static_cast<char>(0xC0 | c >> 6), static_cast<char>(0x80 | (c & 0x3F))};
+      else u += {static_cast<char>(0xE0 | c >> 12), static_cast<char>(0x80 | (c >> 6 & 0x3F)), static_cast<char>(0x80 | (c & 0x3F))};
+    }
+    s = u;
+  }
+  if (s.starts_with("\xEF\xBB\xBF")) s.erase(0, 3);
+  if (s.find('\n') == std::string::npos) std::replace(s.begin(), s.end(), '\r', '\n');
+  std::vector<std::string> r;
+  ckie::lote::Varredor v;
+  for (std::size_t feito = 0, n; feito < s.size(); feito += n) {
+    n = v.fim(std::string_view(s).substr(feito));
+    if (n == std::string_view::npos) n = s.size() - feito;
+    std::string_view um = std::string_view(s).substr(feito, n);
+    while (!um.empty() && (um.back() == '\n' || um.back() == '\r')) um.remove_suffix(1);
+    r.emplace_back(um);
+  }
+  return r;
 }
 
-// Real-looking exports, each checked byte for byte.
+// Real-looking exports, each checked byte for byte, from the file and from
+// standard input: one output record for each input record, in order, each
+// the input record as it came, then its verdict.
 TEST(ValidarIe, Planilhas) {
-  struct {
-    const char* arquivo;
-    std::vector<std::string> opcoes;
-    int status;
-  } casos[] = {
-      {"bom.csv", {}, 1},                   // Excel's "CSV UTF-8": a byte-order mark, CR LF
-      {"aspas.csv", {}, 1},                 // every field quoted, blanks around the state
-      {"cabecalho.csv", {}, 1},             // "CNPJ";"IE";"UF"
-      {"colunas.csv", {"--explica"}, 1},    // an ERP's export, more columns than two
-      {"latin1.csv", {}, 0},                // Windows accents in the other columns
-      {"quebra.csv", {}, 0},                // a quoted address over two lines
-      {"por_nome.csv", {"--uf", "Sigla do Estado", "--ie", "insc. est."}, 1},
-      {"por_posicao.csv", {"--uf", "3", "--ie", "2"}, 1},
-  };
-  for (const auto& c : casos) {
-    const std::string base = std::string(PLANILHAS) + c.arquivo;
+  const std::vector<Planilha> casos = Planilhas();
+  ASSERT_GE(casos.size(), 20u);
+  for (const Planilha& c : casos) {
     std::vector<std::string> args = c.opcoes;
-    args.push_back(base);
+    args.push_back(c.arquivo);
     const Execucao e = rodar(args);
     EXPECT_EQ(e.status, c.status) << c.arquivo << ": " << e.erros;
-    EXPECT_TRUE(e.saida == ler_arquivo(base.substr(0, base.rfind('.')) + ".saida")) << c.arquivo << ":\n" << e.saida;
-    // The same from standard input.
+    EXPECT_TRUE(e.saida == Ler_Arquivo(c.saida)) << c.arquivo << ":\n" << e.saida.substr(0, 2000);
     args.pop_back();  // not `back() = "-"`: GCC 12 warns falsely of an overlap there
     args.emplace_back("-");
-    EXPECT_EQ(rodar(args, ler_arquivo(base)).saida, e.saida) << c.arquivo;
+    EXPECT_TRUE(rodar(args, Ler_Arquivo(c.arquivo)).saida == e.saida) << c.arquivo;
+    if (c.status == 2) {  // a usage error: nothing written, and why said
+      EXPECT_EQ(e.saida, "");
+      EXPECT_NE(e.erros.find("validar-ie --help"), std::string::npos) << e.erros;
+      continue;
+    }
+    const std::vector<std::string> entrada = registros(Ler_Arquivo(c.arquivo)), saida = registros(e.saida);
+    ASSERT_EQ(saida.size(), entrada.size()) << c.arquivo;
+    for (std::size_t i = 0; i < entrada.size(); ++i)
+      EXPECT_TRUE(saida[i].size() > entrada[i].size() && saida[i].starts_with(entrada[i]))
+          << c.arquivo << ", registro " << i << ": " << saida[i];
   }
 }
 
 TEST(ValidarIe, LoteSemComoSaberAsColunas) {
   for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
            {std::string(PLANILHAS) + "sem_cabecalho.csv"},
-           {std::string(PLANILHAS) + "por_nome.csv"},
            {"--uf", "UF", "--ie", "IE", std::string(PLANILHAS) + "por_posicao.csv"}}) {
     const Execucao e = rodar(args);
     EXPECT_EQ(e.status, 2) << args[0];

@@ -7,9 +7,12 @@ import { execFileSync, spawnSync } from 'node:child_process';
 import { mkdtempSync, readFileSync, readdirSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
+import { fileURLToPath } from 'node:url';
 import { after, before, describe, test } from 'node:test';
 
 import { URL_PAGINA, VALIDAR_IE, abrirNavegador, abrirPagina } from './navegador.mjs';
+
+const RAIZ = fileURLToPath(new URL('../..', import.meta.url));
 
 const VALIDA = 'A IE fornecida foi validada.';
 const INVALIDA = 'A IE fornecida não foi validada.';
@@ -158,7 +161,9 @@ describe('o número', { timeout: 120_000 }, () => {
     assert.equal((await campo(p)).valor, '________-_');
     await digitar(p, '123456789');
     await p.click('#checar');
-    assert.deepEqual(await veredito(p), { texto: INVALIDA, motivo: motivo('XX', '123456789', 'vigentes') });
+    // validar-ie refuses the state itself (exit 2); the page's check says why the number cannot pass.
+    assert.equal(spawnSync(VALIDAR_IE, ['--explica', 'XX', '123456789']).status, 2);
+    assert.deepEqual(await veredito(p), { texto: INVALIDA, motivo: 'Motivo: estado desconhecido.' });
     await p.close();
   });
 
@@ -466,6 +471,19 @@ describe('a planilha', { timeout: 120_000 }, () => {
 
   const esperar = (p) => p.waitForSelector('#baixar:not([hidden])');
 
+  // The counts validar-ie reports on standard error, as the page's summary words them.
+  function resumoEsperado(nome, erros) {
+    const [, linhas, valida, invalida, erro, isento, , vazia, , branco] = erros.toString()
+      .match(/(\d+) linhas: (\d+) valida, (\d+) invalida, (\d+) erro, (\d+) isento(, (\d+) vazia)?(, (\d+) em branco)?\n/)
+      .map((n) => Number(n ?? 0));
+    const numero = (n) => n.toLocaleString('pt-BR');
+    const plural = (n, um, varios) => `${numero(n)} ${n === 1 ? um : varios}`;
+    return `${nome}: ${plural(linhas, 'linha', 'linhas')}: ${plural(valida, 'válida', 'válidas')}, ` +
+      `${plural(invalida, 'inválida', 'inválidas')}, ${numero(erro)} com erro, ${plural(isento, 'isenta', 'isentas')}` +
+      `${vazia ? `, ${plural(vazia, 'vazia', 'vazias')}` : ''}${branco ? `, ${numero(branco)} em branco` : ''}.`;
+  }
+  const resumoSemTempo = async (p) => (await p.$eval('#resumo', (e) => e.textContent)).replace(/ em [\d.,]+ m?s:/, ':');
+
   for (const [explica, vigentes] of [[false, true], [true, true], [true, false]]) {
     test(`o arquivo escolhido volta com o veredito de validar-ie${explica ? ', com o motivo' : ''} (${vigentes ? 'em vigor' : 'clássicas'})`, async () => {
       const entrada = join(dir, `lote-${explica}-${vigentes}.tsv`);
@@ -483,13 +501,7 @@ describe('a planilha', { timeout: 120_000 }, () => {
       assert.equal(nome, `lote-${explica}-${vigentes}-conferida.tsv`);
       assert.ok(bytes.equals(esperado.stdout), 'the download differs from validar-ie\'s output');
 
-      // The counts validar-ie reports, in the summary.
-      const [, linhas, valida, invalida, erro, isento] = esperado.stderr.toString()
-        .match(/(\d+) linhas: (\d+) valida, (\d+) invalida, (\d+) erro, (\d+) isento/).map(Number);
-      const resumo = await p.$eval('#resumo', (e) => e.textContent);
-      const plural = (n, um, varios) => `${n} ${n === 1 ? um : varios}`;
-      assert.equal(resumo.replace(/ em [\d.,]+ m?s:/, ':'), `${nome.replace('-conferida', '')}: ${plural(linhas, 'linha', 'linhas')}: ` +
-        `${plural(valida, 'válida', 'válidas')}, ${plural(invalida, 'inválida', 'inválidas')}, ${erro} com erro, ${plural(isento, 'isenta', 'isentas')}.`);
+      assert.equal(await resumoSemTempo(p), resumoEsperado(nome.replace('-conferida', ''), esperado.stderr));
       assert.equal(await p.$eval('#progresso', (e) => e.hidden), true);
       assert.deepEqual(p.erros, []);
       // Nothing but the page itself, and the worker it made of its own text.
@@ -551,9 +563,9 @@ describe('a planilha', { timeout: 120_000 }, () => {
 
   test('um arquivo que não é texto diz o que é e não é conferido', async () => {
     const casos = [
-      // the file, how it comes, what the page says it is (workbooks: testes/pasta.test.mjs)
+      // the file, how it comes, what the page says it is (workbooks: testes/pasta.test.mjs; UTF-16
+      // text is read, as validar-ie reads it: the fixtures below)
       ['lista.pdf', Buffer.from('%PDF-1.4\n%\xe2\xe3\n', 'latin1'), 'soltar', 'um documento PDF'],
-      ['lista.csv', Buffer.from('\xff\xfeS\0P\0', 'latin1'), 'soltar', 'um texto em UTF-16'],
       ['lista.txt', Buffer.from('SP\t790\0\x01\x02', 'latin1'), 'escolher', 'um arquivo binário'],
     ];
     for (const [nome, bytes, como, tipo] of casos) {
@@ -576,6 +588,46 @@ describe('a planilha', { timeout: 120_000 }, () => {
       assert.deepEqual(p.pedidos.filter((u) => u.startsWith('blob:')), [], 'no worker is started');
       await p.close();
     }
+  });
+
+  // validar-ie's spreadsheet fixtures, each through the page's worker, the
+  // download byte for byte the expected output: the encodings (a UTF-16 file
+  // comes back in UTF-16, a Windows-1252 one in Windows-1252), damaged
+  // numbers, states written out, stray quotes, empty rows, CR alone.
+  test('as planilhas de validar-ie voltam da página byte a byte como de validar-ie', async () => {
+    const pasta = join(RAIZ, 'tests/cli/planilhas');
+    const casos = readFileSync(join(pasta, 'casos.tsv'), 'utf8').split('\n')
+      .filter((l) => l && !l.startsWith('#')).map((l) => l.split('\t'));
+    const campos = { '--uf': 'coluna-uf', '--ie': 'coluna-ie' };
+    let conferidas = 0;
+    for (const [arquivo, saida, status, ...opcoes] of casos) {
+      // The page's options are --explica and the columns; its rules are those in force, as validar-ie's.
+      if (opcoes.some((o, i) => o.startsWith('--') && o !== '--explica' && !campos[o] && !campos[opcoes[i - 1]])) continue;
+      const caminho = join(pasta, arquivo);
+      const p = await abrirPagina(navegador);
+      if (opcoes.includes('--explica')) await p.click('#explica');
+      if (opcoes.some((o) => campos[o])) await p.click('.colunas summary');
+      for (let i = 0; i < opcoes.length; ++i) {
+        if (!campos[opcoes[i]]) continue;
+        await p.type(`#${campos[opcoes[i]]}`, opcoes[++i]);
+        await p.keyboard.press('Tab');
+      }
+      await (await p.$('#arquivo')).uploadFile(caminho);
+      if (status === '2') {  // no spreadsheet: said so, nothing to download
+        await p.waitForFunction(() => document.getElementById('resumo').textContent.includes('não uma planilha'));
+        assert.equal(await p.$eval('#baixar', (e) => e.hidden), true, arquivo);
+      } else {
+        await esperar(p);
+        const { bytes } = await baixar(p, mkdtempSync(join(dir, 'baixado-')));
+        assert.ok(bytes.equals(readFileSync(join(pasta, saida))), `${arquivo} ${opcoes.join(' ')}:\n${bytes}`);
+        const esperado = spawnSync(VALIDAR_IE, [...opcoes, caminho]);
+        assert.equal(await resumoSemTempo(p), resumoEsperado(arquivo, esperado.stderr), arquivo);
+        ++conferidas;
+      }
+      assert.deepEqual(p.erros, [], arquivo);
+      await p.close();
+    }
+    assert.ok(conferidas >= 18, `${conferidas} fixtures through the page`);
   });
 
   test('um arquivo solto na página é conferido do mesmo modo', async () => {

@@ -280,7 +280,7 @@ describe('o livro', { timeout: 180_000 }, () => {
       `${texto('SE')}<table:table-cell table:style-name="ce1" table:number-columns-repeated="2"/>${erro.map(texto).join('')}` +
         '<table:table-cell table:style-name="ce1" table:number-columns-repeated="1019"/>',
     ]));
-    assert.match(r.resumo, /^repetida\.ods: 3 linhas em .*: 2 válidas, 0 inválidas, 1 com erro/);
+    assert.match(r.resumo, /^repetida\.ods: 3 linhas em .*: 2 válidas, 0 inválidas, 0 com erro, 0 isentas, 1 vazia\.$/);  // SE with no number
   });
 
   // A zip whose one entry claims `tamanho` bytes once inflated.
