@@ -97,6 +97,7 @@ for uf_ie in "SP invalido" "MG binario" "SP binario2" "invalido_uf invalido"; do
   ie_sql="pg_read_file('$t/$ie')"
   for r in classicas vigentes; do
     esperado_motivo=$("$validar" --regras $r --explica "$uf_valor" "$(cat "$t/$ie")" | sed -n 2p) || true
+    [[ -n $esperado_motivo ]] || esperado_motivo="estado desconhecido"  # a state refused before any check
     esperado_valida=f; "$validar" --regras $r "$uf_valor" "$(cat "$t/$ie")" >/dev/null 2>&1 && esperado_valida=t
     obtido=$(sql -d bytes -F $'\t' -c "SELECT ie_valida($uf_sql, $ie_sql, '$r'), coalesce(ie_motivo($uf_sql, $ie_sql, '$r'), ''),
                                               coalesce(ie_formata($uf_sql, $ie_sql, '$r'), '-'), cardinality(ie_detecta($ie_sql, '$r'))")

@@ -81,6 +81,7 @@ for uf_ie in "SP invalido" "MG binario" "SP binario2" "invalido_uf invalido"; do
   for como in "CAST(readfile('$t/$ie') AS TEXT)" "readfile('$t/$ie')"; do  # as text, and as a blob
     for r in classicas vigentes; do
       esperado_motivo=$("$validar" --regras $r --explica "$uf_valor" "$(cat "$t/$ie")" | sed -n 2p) || true
+      [[ -n $esperado_motivo ]] || esperado_motivo="estado desconhecido"  # a state refused before any check
       esperado_valida=0; "$validar" --regras $r "$uf_valor" "$(cat "$t/$ie")" >/dev/null 2>&1 && esperado_valida=1
       obtido=$(sql :memory: ".mode tabs" "SELECT ie_valida($uf_sql, $como, '$r'), coalesce(ie_motivo($uf_sql, $como, '$r'), ''),
                                                    json_valid(ie_detecta($como, '$r'))")
