@@ -22,7 +22,7 @@ versao=$(sed -n 's/^set(CKIE_VERSAO \(.*\))$/\1/p' src/CKIE/versao.cmake)
 base=$guarda/bookworm.tar
 if [[ ! -s $base || -n $(find "$base" -mmin +1440) ]]; then
   echo "== making a clean Debian 12 root ($base)"
-  mmdebstrap --quiet --variant=apt --mode=root --skip=cleanup/apt/lists bookworm "$base.novo" \
+  mmdebstrap --quiet --variant=apt --mode=root --format=tar --skip=cleanup/apt/lists bookworm "$base.novo" \
     http://deb.debian.org/debian >"$trabalho/mmdebstrap.log" 2>&1 || { cat "$trabalho/mmdebstrap.log"; exit 1; }
   mv "$base.novo" "$base"
 fi
