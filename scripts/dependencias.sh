@@ -1,18 +1,19 @@
 #!/usr/bin/env bash
 # Installs the Debian 12 packages the project needs, when any is missing.
-#   scripts/dependencias.sh build   compiler, CMake, Qt and its Portuguese texts
+#   scripts/dependencias.sh build   compiler, CMake, Qt and its Portuguese texts, libzip and expat for workbooks
 #   scripts/dependencias.sh web     the above plus emscripten, Chromium, node and npm for the web page
 #   scripts/dependencias.sh test    the above plus GoogleTest, Google Benchmark, clang for fuzzing,
 #                                   an X server and window manager for the window's titles,
-#                                   and for the package tests pkg-config, Python, Free Pascal, dpkg-dev
+#                                   for the package tests Python, Free Pascal, dpkg-dev, and LibreOffice
+#                                   (no window) to save and open the workbooks of the tests
 #   scripts/dependencias.sh bench   the above plus time and bc for the batch benchmark, valgrind for instruction counts
 set -euo pipefail
 
-pacotes=(g++ cmake ninja-build qt6-base-dev qt6-translations-l10n fonts-wine)
+pacotes=(g++ cmake ninja-build qt6-base-dev qt6-translations-l10n fonts-wine pkg-config libzip-dev libexpat1-dev)
 case "${1:-build}" in
   bench) pacotes+=(time bc valgrind) ;&
   test) pacotes+=(libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev xvfb openbox x11-utils
-                 pkg-config python3 fp-compiler dpkg-dev file) ;&
+                 python3 fp-compiler dpkg-dev file libreoffice-calc-nogui) ;&
   web)
     pacotes+=(emscripten chromium)
     # A node from elsewhere (with its own npm) serves as well as Debian's.
