@@ -91,18 +91,245 @@ std::string_view conteudo(std::string_view r) {
 
 }  // namespace
 
-Leitor::Leitor(Saida& saida, Opcoes opcoes) : saida_(saida), opcoes_(std::move(opcoes)) {
+namespace {
+
+// What a stream's start looks like when it is no spreadsheet export; empty
+// when it may be one. `s` is not UTF-16.
+std::string_view parece(std::string_view s) {
+  constexpr struct {
+    std::string_view assinatura, nome;
+  } assinaturas[] = {
+      {"%PDF-", "um documento PDF"},
+      {"PK\x03\x04", "um arquivo zip (uma pasta de trabalho .xlsx ou .ods?)"},
+      {"\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", "uma planilha do Excel 97-2003 (.xls) ou outro documento do Office antigo"},
+      {"\x89PNG", "uma imagem PNG"},
+      {"\xFF\xD8\xFF", "uma imagem JPEG"},
+      {"GIF8", "uma imagem GIF"},
+      {"\x1F\x8B", "um arquivo gzip"},
+      {"Rar!", "um arquivo RAR"},
+      {"7z\xBC\xAF", "um arquivo 7z"},
+      {"\x7F" "ELF", "um programa"},
+  };
+  for (const auto& a : assinaturas)
+    if (s.starts_with(a.assinatura)) return a.nome;
+  // Control characters that no text holds, NUL above all.
+  std::size_t controles = 0, nulos[2] = {};
+  for (std::size_t i = 0; i < s.size(); ++i) {
+    const auto c = static_cast<unsigned char>(s[i]);
+    nulos[i % 2] += c == 0;
+    controles += c < 0x20 && c != '\t' && c != '\n' && c != '\r' && c != '\f' && c != '\v' && c != 0x1A && c != 0x1B;
+  }
+  if (s.size() >= 4 && std::max(nulos[0], nulos[1]) * 3 > s.size() && std::min(nulos[0], nulos[1]) * 50 < s.size())
+    return "texto UTF-16 sem a marca de ordem de bytes (diga --codificacao utf-16)";
+  if (controles * 20 > s.size()) return "um arquivo binário";
+  return {};
+}
+
+// The length of `s` without a UTF-8 sequence cut short at its end.
+std::size_t sem_sequencia_cortada(std::string_view s) {
+  std::size_t i = s.size(), k = 0;
+  while (i > 0 && k < 4 && (static_cast<unsigned char>(s[i - 1]) & 0xC0) == 0x80) --i, ++k;
+  if (i == 0) return s.size();
+  const auto b = static_cast<unsigned char>(s[i - 1]);
+  const std::size_t n = b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : b >= 0xC0 ? 2 : 1;
+  return n > k + 1 ? i - 1 : s.size();
+}
+
+void utf8(char32_t u, std::string& o) {
+  if (u < 0x80) {
+    o += static_cast<char>(u);
+  } else if (u < 0x800) {
+    o += static_cast<char>(0xC0 | u >> 6);
+    o += static_cast<char>(0x80 | (u & 0x3F));
+  } else if (u < 0x10000) {  // a lone surrogate too, so that it comes back as it was
+    o += static_cast<char>(0xE0 | u >> 12);
+    o += static_cast<char>(0x80 | (u >> 6 & 0x3F));
+    o += static_cast<char>(0x80 | (u & 0x3F));
+  } else {
+    o += static_cast<char>(0xF0 | u >> 18);
+    o += static_cast<char>(0x80 | (u >> 12 & 0x3F));
+    o += static_cast<char>(0x80 | (u >> 6 & 0x3F));
+    o += static_cast<char>(0x80 | (u & 0x3F));
+  }
+}
+
+constexpr char32_t trocar(char32_t u, bool retornos) {
+  return !retornos ? u : u == '\r' ? '\n' : u == '\n' ? '\r' : u;
+}
+
+}  // namespace
+
+// What the reader writes, back into the file's own form: UTF-8 as UTF-16
+// (with the input's byte-order mark first), CR and LF swapped back.
+class Leitor::Saida_Codificada final : public Saida {
+ public:
+  Saida_Codificada(Saida& destino, bool utf16, bool grande, bool retornos, std::string_view marca)
+      : Saida(0), destino_(destino), utf16_(utf16), grande_(grande), retornos_(retornos), marca_(marca) {}
+  void abrir() {
+    if (!marca_.empty()) destino_.escrever(marca_);
+    marca_ = {};
+  }
+
+ protected:
+  bool despejar(const char* dados, std::size_t n) override {
+    abrir();
+    std::string_view s(dados, n);
+    if (!parcial_.empty()) {
+      parcial_.append(s);
+      s = parcial_;
+    }
+    o_.clear();
+    std::size_t i = 0;
+    if (!utf16_) {
+      for (; i < s.size(); ++i) o_ += static_cast<char>(trocar(static_cast<unsigned char>(s[i]), retornos_));
+    } else {
+      while (i < s.size()) {
+        const auto b = static_cast<unsigned char>(s[i]);
+        const std::size_t k = b < 0xC0 ? 1 : b < 0xE0 ? 2 : b < 0xF0 ? 3 : 4;
+        if (i + k > s.size()) break;
+        char32_t u = k == 1 ? b : b & (0x7F >> k);
+        for (std::size_t j = 1; j < k; ++j) u = u << 6 | (static_cast<unsigned char>(s[i + j]) & 0x3F);
+        u = trocar(u, retornos_);
+        if (u >= 0x10000) {
+          unidade(static_cast<char16_t>(0xD800 + ((u - 0x10000) >> 10)));
+          unidade(static_cast<char16_t>(0xDC00 + ((u - 0x10000) & 0x3FF)));
+        } else {
+          unidade(static_cast<char16_t>(u));
+        }
+        i += k;
+      }
+    }
+    const std::string resto(s.substr(i));
+    parcial_ = resto;
+    destino_.escrever(o_);
+    return !destino_.falhou();
+  }
+
+ private:
+  void unidade(char16_t u) {
+    const char a = static_cast<char>(u & 0xFF), b = static_cast<char>(u >> 8);
+    o_ += grande_ ? b : a;
+    o_ += grande_ ? a : b;
+  }
+  Saida& destino_;
+  bool utf16_, grande_, retornos_;
+  std::string_view marca_;
+  std::string parcial_, o_;
+};
+
+Leitor::Leitor(Saida& saida, Opcoes opcoes) : destino_(saida), saida_(&saida), opcoes_(std::move(opcoes)) {
   varredor_.separador(opcoes_.separador);
 }
 
+Leitor::~Leitor() = default;
+
 bool Leitor::alimentar(std::string_view bloco) {
+  if (!preparado_) {
+    amostra_.append(bloco);
+    return amostra_.size() < amostra || preparar(false);
+  }
+  return transcrever(bloco);
+}
+
+bool Leitor::decidir_agora() {
+  if (!preparado_ && !amostra_.empty()) return preparar(false);
+  return erro_de_uso_.empty() && !destino_.falhou();
+}
+
+bool Leitor::preparar(bool final) {
+  preparado_ = true;
+  std::string a = std::move(amostra_);
+  amostra_ = std::string();
+  std::string_view inicio = std::string_view(a).substr(0, amostra);
+  Codificacao cod = opcoes_.codificacao;
+  if (cod == Codificacao::automatica && inicio.starts_with("\xFF\xFE")) cod = Codificacao::utf16le;
+  if (cod == Codificacao::automatica && inicio.starts_with("\xFE\xFF")) cod = Codificacao::utf16be;
+  std::string_view marca;
+  if (cod == Codificacao::utf16le || cod == Codificacao::utf16be) {
+    utf16_ = true;
+    grande_ = cod == Codificacao::utf16be;
+    marca = grande_ ? "\xFE\xFF" : "\xFF\xFE";
+    if (inicio.starts_with(marca)) {
+      a.erase(0, 2);
+      inicio = std::string_view(a).substr(0, amostra);
+    } else {
+      marca = {};
+    }
+    cod = Codificacao::utf8;
+  } else {
+    if (const std::string_view p = parece(inicio); !p.empty()) {
+      erro_de_uso_ = "o arquivo não é uma planilha em CSV ou TSV: parece ser " + std::string(p);
+      return false;
+    }
+    if (cod == Codificacao::automatica)
+      cod = Utf8_Valido(inicio.substr(0, final ? inicio.size() : sem_sequencia_cortada(inicio))) ? Codificacao::utf8
+                                                                                                 : Codificacao::cp1252;
+  }
+  opcoes_.codificacao = cod;
+  // Line ends of CR alone (old Macs): a CR before more text, and no LF.
+  bool cr = false, lf = false;
+  const std::size_t passo = utf16_ ? 2 : 1, baixo = utf16_ && grande_ ? 1 : 0;
+  for (std::size_t i = 0; i + passo <= inicio.size() && !lf; i += passo) {
+    const bool zero = !utf16_ || inicio[i + 1 - baixo] == 0;
+    lf |= zero && inicio[i + baixo] == '\n';
+    cr |= zero && inicio[i + baixo] == '\r' && i + passo < inicio.size();
+  }
+  retornos_ = cr && !lf;
+  if (utf16_ || retornos_) {
+    codificada_ = std::make_unique<Saida_Codificada>(destino_, utf16_, grande_, retornos_, marca);
+    saida_ = codificada_.get();
+  }
+  return transcrever(a, final);
+}
+
+bool Leitor::transcrever(std::string_view bloco, bool final) {
+  if (utf16_) {
+    std::string_view s = bloco;
+    if (!sobra_.empty()) {
+      sobra_.append(bloco);
+      s = sobra_;
+    }
+    transcrito_.clear();
+    std::size_t i = 0;
+    auto unidade = [&](std::size_t k) {
+      const auto a = static_cast<unsigned char>(s[k]), b = static_cast<unsigned char>(s[k + 1]);
+      return static_cast<char32_t>(grande_ ? a << 8 | b : b << 8 | a);
+    };
+    while (i + 2 <= s.size()) {
+      char32_t u = unidade(i);
+      std::size_t k = 2;
+      if (u >= 0xD800 && u < 0xDC00) {
+        if (i + 4 > s.size() && !final) break;  // its pair may come in the next piece
+        if (i + 4 <= s.size()) {
+          const char32_t v = unidade(i + 2);
+          if (v >= 0xDC00 && v < 0xE000) u = 0x10000 + ((u - 0xD800) << 10) + (v - 0xDC00), k = 4;
+        }
+      }
+      utf8(trocar(u, retornos_), transcrito_);
+      i += k;
+    }
+    const std::string resto(s.substr(i));
+    sobra_ = resto;
+    entrar(transcrito_);
+  } else if (retornos_) {
+    transcrito_.assign(bloco);
+    for (char& c : transcrito_) c = static_cast<char>(trocar(static_cast<unsigned char>(c), true));
+    entrar(transcrito_);
+  } else {
+    entrar(bloco);
+  }
+  if (codificada_) codificada_->esvaziar();
+  return erro_de_uso_.empty() && !destino_.falhou();
+}
+
+void Leitor::entrar(std::string_view bloco) {
   if (inicio_) {
     // A byte-order mark, perhaps split between pieces, is not part of the first record.
     while (bom_ < bom.size() && !bloco.empty() && bloco[0] == bom[bom_]) {
       ++bom_;
       bloco.remove_prefix(1);
     }
-    if (bloco.empty() && bom_ < bom.size()) return true;
+    if (bloco.empty() && bom_ < bom.size()) return;
     inicio_ = false;
     if (bom_ < bom.size()) {
       consumir(bom.substr(0, bom_));
@@ -110,7 +337,6 @@ bool Leitor::alimentar(std::string_view bloco) {
     }
   }
   consumir(bloco);
-  return erro_de_uso_.empty() && !saida_.falhou();
 }
 
 bool Leitor::decidir(std::string_view primeiro, std::string_view fim, bool& cabecalho) {
@@ -123,10 +349,10 @@ bool Leitor::decidir(std::string_view primeiro, std::string_view fim, bool& cabe
   configuracao_ = d.configuracao;
   decidido_ = true;
   varredor_.separador(configuracao_.separador);
-  if (bom_ == bom.size()) saida_.escrever(bom);  // the output opens as the input did
+  if (bom_ == bom.size()) saida_->escrever(bom);  // the output opens as the input did
   for (std::string_view v = vazios_; !v.empty();) {
     const std::size_t n = v.find('\n') + 1;  // each ends in LF
-    Julgar(configuracao_, {}, v.substr(0, n), saida_, contagem_);
+    Julgar(configuracao_, {}, v.substr(0, n), *saida_, contagem_);
     v.remove_prefix(n);
   }
   vazios_.clear();
@@ -145,9 +371,9 @@ void Leitor::registro(std::string_view r) {
     }
     bool cabecalho;
     if (!decidir(c, fim, cabecalho)) return;
-    if (cabecalho) return Cabecalho(configuracao_, c, fim, saida_);
+    if (cabecalho) return Cabecalho(configuracao_, c, fim, *saida_);
   }
-  Julgar(configuracao_, c, fim, saida_, contagem_);
+  Julgar(configuracao_, c, fim, *saida_, contagem_);
 }
 
 void Leitor::transbordar(std::string_view parte) {
@@ -169,19 +395,19 @@ void Leitor::transbordar(std::string_view parte) {
     crs_ += parte.size();
     return;
   }
-  for (; crs_ > 0; --crs_) saida_.escrever("\r");  // CRs inside the record
-  saida_.escrever(parte.substr(0, k + 1));
+  for (; crs_ > 0; --crs_) saida_->escrever("\r");  // CRs inside the record
+  saida_->escrever(parte.substr(0, k + 1));
   crs_ = parte.size() - k - 1;
 }
 
 void Leitor::fechar_transbordo(std::string_view fim) {
   ++contagem_.erro;
-  Sufixo_Erro(configuracao_, motivo_longo, saida_);
+  Sufixo_Erro(configuracao_, motivo_longo, *saida_);
   if (fim.empty()) {  // the line end as read
-    for (; crs_ > 0; --crs_) saida_.escrever("\r");
-    saida_.escrever("\n");
+    for (; crs_ > 0; --crs_) saida_->escrever("\r");
+    saida_->escrever("\n");
   } else {  // at the end of the input, CRs dropped
-    saida_.escrever(fim);
+    saida_->escrever(fim);
   }
   crs_ = 0;
   transbordando_ = false;
@@ -191,7 +417,7 @@ void Leitor::consumir(std::string_view bloco) {
   while (!bloco.empty() && erro_de_uso_.empty()) {
     if (decidido_ && pendente_.empty() && !transbordando_) {
       // At a record's start: the whole records of the piece in one run.
-      bloco.remove_prefix(Julgar_Registros(configuracao_, bloco, saida_, contagem_));
+      bloco.remove_prefix(Julgar_Registros(configuracao_, bloco, *saida_, contagem_));
       if (bloco.empty()) return;
     }
     const std::size_t n = varredor_.fim(bloco);
@@ -220,6 +446,11 @@ void Leitor::consumir(std::string_view bloco) {
 }
 
 void Leitor::terminar() {
+  if (!preparado_ && !preparar(true)) return;
+  if (!sobra_.empty()) {
+    transcrever({}, true);  // a lone surrogate
+    if (!erro_de_uso_.empty()) return;
+  }
   if (inicio_ && bom_ > 0 && bom_ < bom.size()) {
     inicio_ = false;
     const std::size_t k = bom_;
@@ -234,9 +465,9 @@ void Leitor::terminar() {
     bool cabecalho = false;
     if (decidido_ || decidir(c, "", cabecalho)) {
       if (cabecalho) {
-        Cabecalho(configuracao_, c, configuracao_.fim, saida_);
+        Cabecalho(configuracao_, c, configuracao_.fim, *saida_);
       } else {
-        Julgar(configuracao_, c, configuracao_.fim, saida_, contagem_);
+        Julgar(configuracao_, c, configuracao_.fim, *saida_, contagem_);
       }
     }
     pendente_.clear();
@@ -244,9 +475,15 @@ void Leitor::terminar() {
     bool cabecalho;  // a file of blank lines: judged as a two-column file's
     decidir({}, {}, cabecalho);
   } else if (!decidido_ && bom_ == bom.size()) {
-    saida_.escrever(bom);  // a file of a mark alone
+    saida_->escrever(bom);  // a file of a mark alone
   }
-  saida_.esvaziar();
+  saida_->esvaziar();
+  if (codificada_) {
+    codificada_->abrir();
+    destino_.escrever(sobra_);  // half a UTF-16 unit at the very end, as it came
+    sobra_.clear();
+  }
+  destino_.esvaziar();
 }
 
 // ---- Reading ---------------------------------------------------------------
@@ -274,6 +511,8 @@ Fim Ler(int fd, Leitor& leitor, Saida& saida, bool imediato, const volatile std:
     if (sinal && *sinal) return Fim::sinal;
     pollfd p{fd, POLLIN, 0};
     const bool pronto = ::poll(&p, 1, 0) != 0;  // on an error, the read says which
+    // The input pauses: what came decides, so that typed lines are answered.
+    if (!pronto && !leitor.decidir_agora()) return leitor.erro_de_uso().empty() ? Fim::escrita : Fim::uso;
     if (saida.usados() > 0 && (imediato || !pronto) && !saida.esvaziar()) return Fim::escrita;
     if (!pronto) {
       Esperar(fd, sinal, sinais);

@@ -96,21 +96,36 @@ class Saida_Texto final : public Saida {
 
 // ---- Configuration ---------------------------------------------------------
 
+// The batch's verdicts: the engine's three, then its own. `em_branco` is
+// the empty verdict of a record whose every field is empty.
+enum class Resposta : std::uint8_t { valida, invalida, erro, isento, vazia, em_branco };
+
 struct Contagem {
-  std::uint64_t valida = 0, invalida = 0, erro = 0, isento = 0;
-  std::uint64_t linhas() const { return valida + invalida + erro + isento; }
+  std::uint64_t valida = 0, invalida = 0, erro = 0, isento = 0, vazia = 0, em_branco = 0;
+  std::uint64_t linhas() const { return valida + invalida + erro + isento + vazia + em_branco; }
   bool operator==(const Contagem&) const = default;
   Contagem& operator+=(const Contagem& c) {
     valida += c.valida, invalida += c.invalida, erro += c.erro, isento += c.isento;
+    vazia += c.vazia, em_branco += c.em_branco;
     return *this;
+  }
+  void contar(Resposta r) {
+    valida += r == Resposta::valida, invalida += r == Resposta::invalida, erro += r == Resposta::erro;
+    isento += r == Resposta::isento, vazia += r == Resposta::vazia, em_branco += r == Resposta::em_branco;
   }
 };
 
 // Index in Estados of a state code in any case; -1 for any other text.
 int Indice_Codigo(std::string_view uf);
-// ISENTO in any case, the word written on invoices by those exempt from
-// registration (the field already trimmed).
+// Index in Estados of a state as spreadsheets write it (UTF-8, trimmed or
+// not): its code in any case, dotted ("S.P."), its IBGE number (11 to 53),
+// or its name with or without accents, in any case; -1 for any other text.
+int Indice_Uf(std::string_view uf);
+// ISENTO or ISENTA in any case, perhaps with trailing dots, the word written
+// on invoices by those exempt from registration (the field already trimmed).
 bool E_Isento(std::string_view numero);
+// True when `s` is well-formed UTF-8.
+bool Utf8_Valido(std::string_view s);
 
 // The longest the state or number field may be, in characters.
 inline constexpr std::size_t maximo_campo = 1000;
@@ -126,12 +141,18 @@ struct Coluna {
   bool dada() const { return posicao > 0 || !nome.empty(); }
 };
 
+// How the file's text is written. `automatica`: a UTF-16 byte-order mark,
+// else UTF-8 if the first 64 KiB are, else Windows-1252.
+enum class Codificacao : std::uint8_t { automatica, utf8, cp1252, utf16le, utf16be };
+
 // What the command line asks for.
 struct Opcoes {
   char separador = 0;  // tab, ';' or ','; 0: found from the first record
   Coluna uf, ie;
   bool explica = false;
   Regras regras = Regras::classicas;
+  Codificacao codificacao = Codificacao::automatica;
+  bool completar_zeros = false;  // a number short of its zeros, valid with them, is `valida`
 };
 
 // Everything about a run, fixed by the first record and never changed after.
@@ -144,7 +165,24 @@ struct Configuracao {
   bool explica = false;
   Regras regras = Regras::classicas;
   std::string_view fim = "\n";  // the line end given to a last record that has none
+  // Of the records as judged: UTF-8 or Windows-1252 (a UTF-16 file is
+  // judged as UTF-8, transcoded on the way in and out).
+  Codificacao codificacao = Codificacao::utf8;
+  bool completar_zeros = false;
+  std::string cabecalho;  // the header record, without its line end; a record equal to it is one too
 };
+
+// The verdict on one (state, number) pair and why, in UTF-8.
+struct Julgamento {
+  Resposta resposta = Resposta::erro;
+  std::uint16_t tamanho = 0;
+  char texto[400];
+  std::string_view motivo() const { return {texto, tamanho}; }
+};
+
+// Judges a state field and a number field, as UTF-8 text (blanks at the
+// ends ignored), by the run's configuration: any reader of records calls it.
+Julgamento Julgar_Campos(const Configuracao& c, std::string_view uf, std::string_view ie);
 
 struct Decisao {
   Configuracao configuracao;
@@ -201,32 +239,51 @@ class Varredor {
 
 // ---- The stream ------------------------------------------------------------
 
+// The longest start of a stream looked at before deciding how its text is
+// written and whether it is a spreadsheet at all.
+inline constexpr std::size_t amostra = std::size_t{1} << 16;
+
 // Splits a byte stream, fed in pieces of any size, into records and judges
-// each; the first record decides the configuration.
+// each. The first 64 KiB (or what came before the input paused) decide the
+// encoding and the line ends; the first record, the configuration.
 class Leitor {
  public:
   Leitor(Saida& saida, Opcoes opcoes);
+  ~Leitor();
   // False when the run cannot go on: a usage error (`erro_de_uso`) or a
   // failed write (`Saida::falhou`).
   bool alimentar(std::string_view bloco);
   // Judges a last record that has no line end.
   void terminar();
+  // The input paused: decides from what came so far, so that what can be
+  // judged is. False as `alimentar`.
+  bool decidir_agora();
   const Contagem& contagem() const { return contagem_; }
   const std::string& erro_de_uso() const { return erro_de_uso_; }
 
   // For a reader that hands runs of whole records to other threads: the
   // configuration is fixed and no record is under way here.
+  // Records transcoded on the way in and out are never handed on.
   bool decidido() const { return decidido_; }
-  bool entre_registros() const { return decidido_ && erro_de_uso_.empty() && pendente_.empty() && !transbordando_; }
+  bool entre_registros() const {
+    return decidido_ && !transcodifica() && erro_de_uso_.empty() && pendente_.empty() && !transbordando_;
+  }
   const Configuracao& configuracao() const { return configuracao_; }
   // Offset just past the end of the record under way in `s` (npos: it goes
   // on past `s`), as `alimentar` will find it; changes nothing.
   std::size_t fim_do_registro(std::string_view s) const {
+    if (transcodifica()) return std::string_view::npos;
     Varredor v = varredor_;
     return v.fim(s);
   }
 
  private:
+  class Saida_Codificada;
+  bool transcodifica() const { return preparado_ && (utf16_ || retornos_); }
+  // Looks at the stream's start; then feeds it on. `final`: nothing more comes.
+  bool preparar(bool final);
+  bool transcrever(std::string_view bloco, bool final = false);  // into UTF-8 and LF line ends, then on
+  void entrar(std::string_view bloco);       // the stream as judged
   void consumir(std::string_view bloco);
   void registro(std::string_view r);  // a complete record, its LF included
   // Fixes the configuration; false on a usage error. Tells whether `primeiro` is a header.
@@ -234,8 +291,16 @@ class Leitor {
   void transbordar(std::string_view parte);
   void fechar_transbordo(std::string_view fim);
 
-  Saida& saida_;
+  Saida& destino_;
+  Saida* saida_;                  // `destino_`, or the transcoding one before it
+  std::unique_ptr<Saida_Codificada> codificada_;
   Opcoes opcoes_;
+  bool preparado_ = false;
+  std::string amostra_;           // the stream's start, until it is looked at
+  bool utf16_ = false, grande_ = false;  // UTF-16, big-endian
+  bool retornos_ = false;         // CR-only line ends: CR and LF swapped in and out
+  std::string transcrito_;        // a piece as judged
+  std::string sobra_;             // bytes of a UTF-16 unit or pair split between pieces
   Configuracao configuracao_;
   bool decidido_ = false;
   std::string erro_de_uso_;

@@ -108,13 +108,17 @@ int terminar(int status) {
 }
 
 void imprimir_contagem(const ckie::lote::Contagem& c) {
-  std::fprintf(stderr, "validar-ie: %llu linhas: %llu valida, %llu invalida, %llu erro, %llu isento\n",
+  std::fprintf(stderr, "validar-ie: %llu linhas: %llu valida, %llu invalida, %llu erro, %llu isento",
                static_cast<unsigned long long>(c.linhas()), static_cast<unsigned long long>(c.valida),
                static_cast<unsigned long long>(c.invalida), static_cast<unsigned long long>(c.erro),
                static_cast<unsigned long long>(c.isento));
+  // The new counts only when there are such records: the usual line stays as it was.
+  if (c.vazia > 0) std::fprintf(stderr, ", %llu vazia", static_cast<unsigned long long>(c.vazia));
+  if (c.em_branco > 0) std::fprintf(stderr, ", %llu em branco", static_cast<unsigned long long>(c.em_branco));
+  std::fputc('\n', stderr);
 }
 
-int status_do_lote(const ckie::lote::Contagem& c) { return c.linhas() == c.valida + c.isento ? 0 : 1; }
+int status_do_lote(const ckie::lote::Contagem& c) { return c.linhas() == c.valida + c.isento + c.em_branco ? 0 : 1; }
 
 std::string maiusculas(std::string_view uf) {
   std::string u(uf);
@@ -136,14 +140,16 @@ bool numero(std::string_view s, N& n) {
   return erro == std::errc() && fim == s.data() + s.size();
 }
 
-int conferir_um(std::string_view uf, std::string_view inscricao, bool explica, ckie::Regras regras) {
-  const bool isento = ckie::lote::E_Isento(ckie::Aparar(inscricao));  // blanks at the ends trimmed
-  if (isento && conhecido(uf)) {
+int conferir_um(std::string_view estado, std::string_view inscricao, bool explica, ckie::Regras regras) {
+  // A state as the batch reads it: a code, a name, an IBGE number.
+  const int e = ckie::lote::Indice_Uf(estado);
+  if (e < 0) return uso("estado desconhecido: " + std::string(estado));
+  const std::string_view uf = ckie::Estados[static_cast<std::size_t>(e)];
+  if (ckie::lote::E_Isento(ckie::Aparar(inscricao))) {  // blanks at the ends trimmed
     linha("isento");
     return saida_isento;
   }
-  ckie::Analise a = ckie::Analisar(inscricao, uf, regras);
-  if (isento) a.veredito = ckie::Veredito::invalida;  // of an unknown state
+  const ckie::Analise a = ckie::Analisar(inscricao, uf, regras);
   switch (a.veredito) {
     case ckie::Veredito::valida: linha("A IE fornecida foi validada."); break;
     case ckie::Veredito::invalida: linha("A IE fornecida não foi validada."); break;
@@ -449,7 +455,8 @@ int main(int argc, char** argv) {
     };
     const bool de_modo = a == "--mascara" || a == "--gera" || a == "--detecta" || a == "--formata";
     const bool leva_valor = de_modo || a == "--regras" || a == "--semente" || a == "--separador" || a == "--uf" ||
-                            a == "--ie" || a == "--jobs" || a == "--planilha" || a == "--saida" || a == "-o";
+                            a == "--ie" || a == "--jobs" || a == "--codificacao" || a == "--planilha" ||
+                            a == "--saida" || a == "-o";
     if (junto && !leva_valor) return uso(std::string(a) + " não leva valor");
     if (a == "--") {
       opcoes = false;
@@ -479,6 +486,16 @@ int main(int argc, char** argv) {
       const std::string_view v = valor().value_or("");
       if (v.empty() || v == "-") return uso(std::string(a) + " precisa do nome de um arquivo");
       saida = std::string(v);
+    } else if (a == "--codificacao") {
+      const std::string_view v = valor().value_or("");
+      using ckie::lote::Codificacao;
+      if (v == "utf-8" || v == "utf8") lote.codificacao = Codificacao::utf8;
+      else if (v == "cp1252" || v == "windows-1252" || v == "latin1") lote.codificacao = Codificacao::cp1252;
+      else if (v == "utf-16" || v == "utf16" || v == "utf-16le") lote.codificacao = Codificacao::utf16le;
+      else if (v == "utf-16be") lote.codificacao = Codificacao::utf16be;
+      else return uso("--codificacao é utf-8, cp1252 ou utf-16");
+    } else if (a == "--completar-zeros") {
+      lote.completar_zeros = true;
     } else if (a == "--so-digitos") {
       so_digitos = true;
     } else if (a == "--regras") {

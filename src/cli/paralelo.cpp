@@ -361,6 +361,8 @@ Desfecho Ler_Em_Paralelo(int entrada, int saida, const Opcoes& opcoes, const Par
       std::size_t k = leitor.decidido() ? leitor.fim_do_registro(dados) : std::string_view::npos;
       if (k == std::string_view::npos) k = dados.size();
       if (!leitor.alimentar(dados.substr(0, k))) break;  // a usage error: nothing is written
+      // From a pipe, what came decides, so that typed lines are answered.
+      if (!regular && l == Leitura::mais && !leitor.decidir_agora()) break;
       sequencial.esvaziar();
       dados.remove_prefix(k);
     }

@@ -15,18 +15,208 @@ int Indice_Codigo(std::string_view uf) {
   return Indice_Estado({u, 2});
 }
 
+namespace {
+
+// The states by name, letters only, accents dropped, in the order of Estados.
+constexpr std::string_view nomes_estados[27] = {
+    "acre", "alagoas", "amapa", "amazonas", "bahia", "ceara", "distritofederal", "espiritosanto", "goias",
+    "maranhao", "matogrosso", "matogrossodosul", "minasgerais", "para", "paraiba", "parana", "pernambuco", "piaui",
+    "riodejaneiro", "riograndedonorte", "riograndedosul", "rondonia", "roraima", "santacatarina", "saopaulo",
+    "sergipe", "tocantins"};
+// The IBGE numbers of the states, in the same order.
+constexpr std::uint8_t ibge[27] = {12, 27, 16, 13, 29, 23, 53, 32, 52, 21, 51, 50, 31, 15,
+                                   25, 41, 26, 22, 33, 24, 43, 11, 14, 42, 35, 28, 17};
+
+// `s` (UTF-8) as ASCII lower-case letters and digits, accents of U+00C0 to
+// U+00FF dropped, anything else left out; into `o` (`cap` bytes). Gives the
+// length, or cap + 1 when it does not fit.
+std::size_t letras(std::string_view s, char* o, std::size_t cap) {
+  // U+00C0 to U+00FF without their accents; '.' where nothing is kept.
+  constexpr std::string_view sem_acento = "aaaaaaaceeeeiiiidnooooo.ouuuuy..aaaaaaaceeeeiiiidnooooo.ouuuuy.y";
+  std::size_t n = 0;
+  for (std::size_t i = 0; i < s.size(); ++i) {
+    auto c = static_cast<unsigned char>(s[i]);
+    if (c >= 0x80) {
+      if (c != 0xC3 || i + 1 == s.size()) continue;
+      c = static_cast<unsigned char>(sem_acento[(static_cast<unsigned char>(s[++i]) + 0x40 - 0xC0) & 0x3F]);
+    }
+    if (c >= 'A' && c <= 'Z') c = static_cast<unsigned char>(c - 'A' + 'a');
+    if ((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')) {
+      if (n == cap) return cap + 1;
+      o[n++] = static_cast<char>(c);
+    }
+  }
+  return n;
+}
+
+}  // namespace
+
+int Indice_Uf(std::string_view uf) {
+  uf = Aparar(uf);
+  if (const int i = Indice_Codigo(uf); i >= 0) return i;
+  char l[24];
+  const std::size_t n = letras(uf, l, sizeof l);
+  if (n > sizeof l || n < 2) return -1;
+  const std::string_view t(l, n);
+  if (t[0] >= '0' && t[0] <= '9') {
+    // Only a number, two digits, and no letter beside them.
+    if (n != 2 || t[1] < '0' || t[1] > '9' || uf.find_first_not_of("0123456789") != std::string_view::npos) return -1;
+    const int k = (t[0] - '0') * 10 + (t[1] - '0');
+    for (int i = 0; i < 27; ++i)
+      if (ibge[i] == k) return i;
+    return -1;
+  }
+  // Two letters with dots or blanks between ("S.P.", "s p").
+  if (n == 2 && uf.size() > 2 && uf.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz. ") ==
+                                     std::string_view::npos)
+    return Indice_Codigo(t);
+  for (int i = 0; i < 27; ++i)
+    if (nomes_estados[i] == t) return i;
+  return -1;
+}
+
 bool E_Isento(std::string_view numero) {
-  constexpr std::string_view palavra = "ISENTO";
-  if (numero.size() != palavra.size()) return false;
+  while (!numero.empty() && numero.back() == '.') numero.remove_suffix(1);
+  constexpr std::string_view palavra = "ISENT";
+  if (numero.size() != palavra.size() + 1) return false;
   for (std::size_t i = 0; i < palavra.size(); ++i)
     if ((numero[i] & ~0x20) != palavra[i]) return false;
-  return true;
+  const char fim = static_cast<char>(numero.back() & ~0x20);
+  return fim == 'O' || fim == 'A';
 }
 
 namespace {
 
-constexpr std::string_view palavras[4] = {"valida", "invalida", "erro", "isento"};
-constexpr int isento = 3;  // the verdict beside the engine's three
+// A number a spreadsheet wrote in scientific notation, its digits lost:
+// "4,02186E+11", "9.32868e11".
+bool cientifica(std::string_view s) {
+  std::size_t i = 0;
+  auto digitos = [&] {
+    const std::size_t k = i;
+    while (i < s.size() && s[i] >= '0' && s[i] <= '9') ++i;
+    return i > k;
+  };
+  if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
+  if (!digitos()) return false;
+  if (i < s.size() && (s[i] == ',' || s[i] == '.')) {
+    ++i;
+    if (!digitos()) return false;
+  }
+  if (i == s.size() || (s[i] != 'E' && s[i] != 'e')) return false;
+  ++i;
+  if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
+  return digitos() && i == s.size();
+}
+
+// Nothing to check: no number, or a database's null.
+bool sem_numero(std::string_view s) {
+  if (s.empty() || s == "\\N") return true;
+  if (s.size() != 4) return false;
+  constexpr std::string_view nulo = "NULL";
+  for (std::size_t i = 0; i < 4; ++i)
+    if ((s[i] & ~0x20) != nulo[i]) return false;
+  return true;
+}
+
+// A field's text without blanks at its ends, no-break spaces included.
+std::string_view aparar_campo(std::string_view s) {
+  for (bool mudou = true; mudou;) {
+    mudou = false;
+    s = Aparar(s);
+    if (s.starts_with("\xC2\xA0")) s.remove_prefix(2), mudou = true;
+    if (s.ends_with("\xC2\xA0")) s.remove_suffix(2), mudou = true;
+  }
+  return s;
+}
+
+void motivo(Julgamento& j, std::string_view a, std::string_view b = {}, std::string_view d = {}) {
+  std::size_t n = 0;
+  for (std::string_view p : {a, b, d}) {
+    const std::size_t k = std::min(p.size(), sizeof j.texto - n);
+    if (k > 0) std::memcpy(j.texto + n, p.data(), k);
+    n += k;
+  }
+  j.tamanho = static_cast<std::uint16_t>(n);
+}
+
+// At most `n` characters of UTF-8 text, "…" after when cut.
+std::string_view ate(std::string_view s, std::size_t n, bool& cortado) {
+  std::size_t i = 0, k = 0;
+  for (; i < s.size(); ++i) {
+    if ((static_cast<unsigned char>(s[i]) & 0xC0) != 0x80 && k++ == n) break;
+  }
+  cortado = i < s.size();
+  return s.substr(0, i);
+}
+
+}  // namespace
+
+Julgamento Julgar_Campos(const Configuracao& c, std::string_view uf, std::string_view ie) {
+  Julgamento j;
+  uf = aparar_campo(uf);
+  ie = aparar_campo(ie);
+  if (sem_numero(ie)) {
+    j.resposta = Resposta::vazia;
+    if (c.explica) motivo(j, ie.empty() ? "número vazio" : "número nulo");
+    return j;
+  }
+  const int e = Indice_Uf(uf);
+  if (e < 0) {
+    j.resposta = Resposta::erro;
+    if (c.explica) {
+      bool cortado;
+      const std::string_view citado = ate(uf, 40, cortado);
+      motivo(j, "estado desconhecido: «", citado, cortado ? "…»" : "»");
+    }
+    return j;
+  }
+  const std::string_view codigo = Estados[static_cast<std::size_t>(e)];
+  if (E_Isento(ie)) {
+    j.resposta = Resposta::isento;
+    return j;
+  }
+  if (cientifica(ie)) {
+    j.resposta = Resposta::erro;
+    if (c.explica)
+      motivo(j, "número em notação científica: a planilha cortou os dígitos; formate a coluna como texto antes de "
+                "exportar");
+    return j;
+  }
+  Analise a;
+  if (c.explica) {
+    a = Analisar(ie, codigo, c.regras);
+    j.resposta = static_cast<Resposta>(a.veredito);
+  } else {
+    j.resposta = static_cast<Resposta>(Validar(ie, codigo, c.regras));
+  }
+  if (j.resposta == Resposta::invalida && (c.explica || c.completar_zeros) &&
+      std::all_of(ie.begin(), ie.end(), [](char ch) { return (ch >= '0' && ch <= '9') || ch == '.' || ch == '-' || ch == '/' || ch == ' '; })) {
+    // Zeros a spreadsheet or an ERP dropped from the number's start.
+    char completo[32];
+    const std::size_t d = ie.size() < 16 ? Somente_Digitos(ie, completo + 16) : 16;
+    for (std::size_t n = d + 1; d > 0 && n <= 14; ++n) {
+      char* inicio = completo + 16 - (n - d);
+      std::memset(inicio, '0', n - d);
+      const std::string_view numero(inicio, n);
+      if (Validar(numero, codigo, c.regras) != Veredito::valida) continue;
+      if (c.completar_zeros) {
+        j.resposta = Resposta::valida;
+        if (c.explica) motivo(j, "completada com zeros à esquerda: ", numero);
+      } else if (c.explica) {
+        char m[256];
+        const std::size_t k = Explicar(a, m, sizeof m);
+        motivo(j, {m, k}, "; com zeros à esquerda seria válida: ", numero);
+      }
+      return j;
+    }
+  }
+  if (c.explica && j.resposta != Resposta::valida) j.tamanho = static_cast<std::uint16_t>(Explicar(a, j.texto, sizeof j.texto));
+  return j;
+}
+
+namespace {
+
+constexpr std::string_view palavras[6] = {"valida", "invalida", "erro", "isento", "vazia", ""};
 constexpr std::string_view motivo_longo = "registro com mais de 65536 bytes";
 static_assert(maximo_registro == 65536);
 // Room for a field of `maximo_campo` characters of four bytes, and one more.
@@ -139,7 +329,9 @@ std::string_view valor(std::string_view bruto, char* buffer) {
   return aparar({buffer, n});
 }
 
-bool utf8_valido(std::string_view s) {
+}  // namespace
+
+bool Utf8_Valido(std::string_view s) {
   const auto* p = reinterpret_cast<const unsigned char*>(s.data());
   const auto* fim = p + s.size();
   while (p < fim) {
@@ -162,6 +354,59 @@ bool utf8_valido(std::string_view s) {
   return true;
 }
 
+namespace {
+
+// Windows-1252's characters 0x80 to 0x9F; its five holes kept as the C1
+// controls of the same numbers, as Windows reads them.
+constexpr char16_t cp1252_80[32] = {0x20AC, 0x81,   0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x8D,   0x017D, 0x8F,
+                                    0x90,   0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x9D,   0x017E, 0x0178};
+
+// Windows-1252 text as UTF-8, into `o` (3 bytes for each of `s`).
+std::string_view De_Cp1252(std::string_view s, char* o) {
+  char* const inicio = o;
+  for (char ch : s) {
+    const auto b = static_cast<unsigned char>(ch);
+    const char32_t u = b < 0x80 ? b : b < 0xA0 ? cp1252_80[b - 0x80] : b;
+    if (u < 0x80) {
+      *o++ = static_cast<char>(u);
+    } else if (u < 0x800) {
+      *o++ = static_cast<char>(0xC0 | u >> 6);
+      *o++ = static_cast<char>(0x80 | (u & 0x3F));
+    } else {
+      *o++ = static_cast<char>(0xE0 | u >> 12);
+      *o++ = static_cast<char>(0x80 | (u >> 6 & 0x3F));
+      *o++ = static_cast<char>(0x80 | (u & 0x3F));
+    }
+  }
+  return {inicio, static_cast<std::size_t>(o - inicio)};
+}
+
+// UTF-8 text as Windows-1252 into `o` (as many bytes as `s`); "?" for a
+// character it lacks.
+std::string_view Para_Cp1252(std::string_view s, char* o) {
+  char* const inicio = o;
+  for (std::size_t i = 0; i < s.size();) {
+    const auto b = static_cast<unsigned char>(s[i]);
+    char32_t u = b;
+    std::size_t n = 1;
+    if (b >= 0xC0 && b < 0xE0 && i + 1 < s.size()) u = (b & 0x1Fu) << 6 | (s[i + 1] & 0x3Fu), n = 2;
+    else if (b >= 0xE0 && b < 0xF0 && i + 2 < s.size()) u = (b & 0x0Fu) << 12 | (s[i + 1] & 0x3Fu) << 6 | (s[i + 2] & 0x3Fu), n = 3;
+    else if (b >= 0xF0) u = '?', n = std::min<std::size_t>(4, s.size() - i);
+    i += n;
+    if (u < 0x80 || (u >= 0xA0 && u < 0x100)) {
+      *o++ = static_cast<char>(u);
+      continue;
+    }
+    char c = '?';
+    for (int k = 0; k < 32; ++k)
+      if (cp1252_80[k] == u) c = static_cast<char>(0x80 + k);
+    *o++ = c;
+  }
+  return {inicio, static_cast<std::size_t>(o - inicio)};
+}
+
 std::size_t caracteres(std::string_view s) {
   std::size_t n = 0;
   for (char c : s) n += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
@@ -174,7 +419,7 @@ std::string_view ilegivel(std::string_view s, bool simples) {
   if (s.data() == nullptr) return "campo com mais de 1000 caracteres";
   if (s.size() <= maximo_campo && simples) return "";
   if (contem(s, '\0')) return "campo com byte NUL";
-  if (!utf8_valido(s)) return "campo com UTF-8 inválido";
+  if (!Utf8_Valido(s)) return "campo com UTF-8 inválido";
   if (caracteres(s) > maximo_campo) return "campo com mais de 1000 caracteres";
   return "";
 }
@@ -211,7 +456,7 @@ std::string_view nome_separador(char s) { return s == '\t' ? "tabulação" : s =
 std::string normalizar(std::string_view s) {
   // U+00C0 to U+00FF without their accents; '.' where nothing is kept.
   constexpr std::string_view sem_acento = "aaaaaaaceeeeiiiidnooooo.ouuuuy..aaaaaaaceeeeiiiidnooooo.ouuuuy.y";
-  const bool utf8 = utf8_valido(s);
+  const bool utf8 = Utf8_Valido(s);
   std::string n;
   for (std::size_t i = 0; i < s.size(); ++i) {
     auto c = static_cast<unsigned char>(s[i]);
@@ -226,10 +471,41 @@ std::string normalizar(std::string_view s) {
   return n;
 }
 
-// Header names of the state and number columns, as `normalizar` leaves them.
-constexpr std::string_view nomes_uf[] = {"uf", "estado", "sigla", "siglauf", "siglaestado", "ufie"};
-constexpr std::string_view nomes_ie[] = {"ie", "inscricaoestadual", "inscestadual", "inscricao",
-                                         "numeroie", "numerodaie", "ieestadual"};
+// What a header name says of its column, from its words (letters and digits,
+// lower case, accents dropped): the number when it holds "insc" with "est"
+// ("Inscr. Est.", "Inscrição Estadual"), or is IE ("I.E.", "IE/RG"); the
+// state when it is or holds UF, Estado or Sigla ("UF Cliente", "Estado (UF)").
+enum class Nome { outro, uf, ie };
+
+Nome classificar(std::string_view s) {
+  const bool utf8 = Utf8_Valido(s);
+  std::vector<std::string> palavras(1);
+  for (std::size_t i = 0; i < s.size(); ++i) {
+    auto c = static_cast<unsigned char>(s[i]);
+    if (utf8 && c >= 0x80) {
+      if (c != 0xC3 || i + 1 == s.size()) continue;
+      c = static_cast<unsigned char>(static_cast<unsigned char>(s[++i]) + 0x40);
+    }
+    if (c >= 0xC0) {
+      constexpr std::string_view sem_acento = "aaaaaaaceeeeiiiidnooooo.ouuuuy..aaaaaaaceeeeiiiidnooooo.ouuuuy.y";
+      c = static_cast<unsigned char>(sem_acento[c - 0xC0]);
+    }
+    if (c >= 'A' && c <= 'Z') c = static_cast<unsigned char>(c - 'A' + 'a');
+    if ((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')) {
+      palavras.back() += static_cast<char>(c);
+    } else if (c != '.' && !palavras.back().empty()) {
+      palavras.emplace_back();  // "I.E." is one word
+    }
+  }
+  if (palavras.back().empty()) palavras.pop_back();
+  auto tem = [&](auto&& f) { return std::any_of(palavras.begin(), palavras.end(), f); };
+  auto comeca = [](std::string_view p) { return [p](const std::string& w) { return w.starts_with(p); }; };
+  auto e = [](std::string_view p) { return [p](const std::string& w) { return w == p; }; };
+  if (tem(comeca("insc")) && tem(comeca("est"))) return Nome::ie;
+  if (tem(e("uf")) || tem(e("estado")) || tem(e("sigla")) || tem(e("siglauf"))) return Nome::uf;
+  if (tem(e("ie")) || tem(e("ierg")) || tem(e("inscricao"))) return Nome::ie;
+  return Nome::outro;
+}
 
 // The separator of a record: the most frequent of tab, ';' and ',' outside
 // quotes, in that order on a tie; tab when there is none.
@@ -258,27 +534,42 @@ Decisao Decidir(std::string_view primeiro, std::string_view fim, const Opcoes& o
   Configuracao& c = d.configuracao;
   c.explica = o.explica;
   c.regras = o.regras;
+  c.completar_zeros = o.completar_zeros;
+  c.codificacao = o.codificacao == Codificacao::cp1252 ? Codificacao::cp1252 : Codificacao::utf8;
   c.fim = fim.size() > 1 ? "\r\n" : "\n";
   c.separador = o.separador ? o.separador : achar_separador(primeiro);
 
   std::vector<std::string_view> brutos;
   campos(primeiro, c.separador, [&](std::size_t, std::string_view b) { brutos.push_back(b); });
   const std::size_t n = brutos.size();
-  std::vector<std::string> nomes;
-  std::vector<char> buffer(bytes_campo);
+  std::vector<std::string> nomes, textos;
+  std::vector<Nome> tipos;
+  std::vector<char> buffer(bytes_campo), convertido(3 * bytes_campo);
   c.aspas = !primeiro.empty();
   for (std::string_view b : brutos) {
     c.aspas &= !b.empty() && b[0] == '"';
-    const std::string_view v = valor(b, buffer.data());
+    std::string_view v = valor(b, buffer.data());
+    if (v.data() && c.codificacao == Codificacao::cp1252) v = De_Cp1252(v, convertido.data());
     nomes.push_back(v.data() ? normalizar(v) : "");
+    textos.emplace_back(v.data() ? v : "");
+    tipos.push_back(v.data() ? classificar(v) : Nome::outro);
   }
-  auto achar = [&](auto& lista) {
-    for (std::size_t i = 0; i < n; ++i)
-      if (std::find(std::begin(lista), std::end(lista), nomes[i]) != std::end(lista)) return i;
-    return std::string_view::npos;
+  // The one column of a kind, npos when none; a usage error when several.
+  constexpr std::size_t nenhuma = std::string_view::npos;
+  auto achar = [&](Nome tipo, std::string& empate) {
+    std::size_t achada = nenhuma;
+    std::string candidatas;
+    for (std::size_t i = 0; i < n; ++i) {
+      if (tipos[i] != tipo) continue;
+      if (!candidatas.empty()) candidatas += ", ";
+      candidatas += "«" + textos[i] + "»";
+      if (achada != nenhuma) empate = candidatas;
+      else achada = i;
+    }
+    if (!empate.empty()) empate = candidatas;
+    return achada;
   };
 
-  constexpr std::size_t nenhuma = std::string_view::npos;
   std::size_t colunas[2] = {nenhuma, nenhuma};
   const Coluna* dadas[2] = {&o.uf, &o.ie};
   constexpr const char* opcao[2] = {"--uf", "--ie"};
@@ -302,8 +593,20 @@ Decisao Decidir(std::string_view primeiro, std::string_view fim, const Opcoes& o
       d.cabecalho = true;
     }
   }
-  const std::size_t ru = achar(nomes_uf), ri = achar(nomes_ie);
-  if (ru != nenhuma && ri != nenhuma && ru != ri) d.cabecalho = true;
+  std::string empate_uf, empate_ie;
+  const std::size_t ru = achar(Nome::uf, empate_uf), ri = achar(Nome::ie, empate_ie);
+  // Names of both kinds: a header, whose ties only a column given settles.
+  if (ru != nenhuma && ri != nenhuma) {
+    d.cabecalho = true;
+    for (int k = 0; k < 2; ++k) {
+      const std::string& empate = k == 0 ? empate_uf : empate_ie;
+      if (colunas[k] == nenhuma && !empate.empty()) {
+        d.erro = std::string("várias colunas podem ser ") + (k == 0 ? "a UF: " : "a IE: ") + empate +
+                 "; diga qual com " + opcao[k];
+        return d;
+      }
+    }
+  }
   if (d.cabecalho) {
     if (colunas[0] == nenhuma) colunas[0] = ru;
     if (colunas[1] == nenhuma) colunas[1] = ri;
@@ -315,7 +618,10 @@ Decisao Decidir(std::string_view primeiro, std::string_view fim, const Opcoes& o
                ": diga quais são a UF e a IE com --uf e --ie (nome ou posição)";
       return d;
     }
+    // Two fields, no header: the state is where the first record has one.
     colunas[0] = 0, colunas[1] = 1;
+    if (n == 2 && textos[0].size() <= maximo_campo && Indice_Uf(textos[0]) < 0 && Indice_Uf(textos[1]) >= 0)
+      colunas[0] = 1, colunas[1] = 0;
   }
   if (colunas[0] == colunas[1]) {
     d.erro = "--uf e --ie indicam a mesma coluna";
@@ -326,14 +632,14 @@ Decisao Decidir(std::string_view primeiro, std::string_view fim, const Opcoes& o
   c.campos = std::max<std::size_t>(n, 2);
 
   // Unnamed columns: a first record whose number holds no digit and whose
-  // state is no state code names them.
+  // state is no state names them.
   if (!d.cabecalho && std::max(c.coluna_uf, c.coluna_ie) < n) {
-    char bu[bytes_campo], bi[bytes_campo];
-    const std::string_view uf = valor(brutos[c.coluna_uf], bu), ie = valor(brutos[c.coluna_ie], bi);
-    d.cabecalho = uf.data() && ie.data() && !uf.empty() && Indice_Codigo(uf) < 0 && !E_Isento(ie) &&
+    const std::string_view uf = textos[c.coluna_uf], ie = textos[c.coluna_ie];
+    d.cabecalho = !uf.empty() && Indice_Uf(uf) < 0 && !E_Isento(ie) &&
                   std::none_of(ie.begin(), ie.end(), [](char ch) { return ch >= '0' && ch <= '9'; }) &&
-                  !normalizar(uf).empty() && !normalizar(ie).empty();
+                  !normalizar(uf).empty() && !normalizar(ie).empty() && !sem_numero(ie);
   }
+  if (d.cabecalho) c.cabecalho = primeiro;
   return d;
 }
 
@@ -357,6 +663,18 @@ void Sufixo_Erro(const Configuracao& c, std::string_view motivo, Saida& saida) {
 
 namespace {
 
+// Every field empty, or blanks only.
+bool em_branco(std::string_view r, char sep) {
+  if (aparar(r).empty()) return true;
+  bool vazio = true;
+  char b[bytes_campo];
+  campos(r, sep, [&](std::size_t, std::string_view bruto) {
+    const std::string_view v = valor(bruto, b);
+    vazio &= v.data() == nullptr ? false : v.empty();
+  });
+  return vazio;
+}
+
 // `sem_aspas`, `simples`: the record is known to hold no quote, to be ASCII
 // without NUL; `legiveis`: bytes readable from its start.
 void julgar(const Configuracao& c, std::string_view r, std::string_view fim, Saida& saida, Contagem& contagem,
@@ -368,47 +686,61 @@ void julgar(const Configuracao& c, std::string_view r, std::string_view fim, Sai
     saida.escrever(fim);
     return;
   }
+  if (!c.cabecalho.empty() && r.size() == c.cabecalho.size() && r == c.cabecalho) return Cabecalho(c, r, fim, saida);
   const Partes p = partir(r, c.separador, c.coluna_uf, c.coluna_ie, sem_aspas);
-  char texto_motivo[256];
-  std::string_view motivo;
-  int v = 2;
-  if (aparar(r).empty()) {
-    motivo = "linha vazia";
+  Julgamento j;
+  auto erro = [&](std::string_view m) {
+    j.resposta = Resposta::erro;
+    if (c.explica) {
+      std::memcpy(j.texto, m.data(), m.size());
+      j.tamanho = static_cast<std::uint16_t>(m.size());
+    }
+  };
+  if ((r.empty() || branco(r[0]) || r[0] == c.separador || r[0] == '"') && em_branco(r, c.separador)) {
+    j.resposta = Resposta::em_branco;
   } else if (p.aberta) {
-    motivo = "aspas sem fechamento";
+    erro("aspas sem fechamento");
   } else if (c.exatos && p.n != 2) {
-    const int k = p.n == 1 ? std::snprintf(texto_motivo, sizeof texto_motivo, "registro sem separador (%s)",
+    char m[64];
+    const int k = p.n == 1 ? std::snprintf(m, sizeof m, "registro sem separador (%s)",
                                            std::string(nome_separador(c.separador)).c_str())
-                           : std::snprintf(texto_motivo, sizeof texto_motivo, "registro com %zu campos; esperados 2", p.n);
-    motivo = {texto_motivo, static_cast<std::size_t>(k)};
+                           : std::snprintf(m, sizeof m, "registro com %zu campos; esperados 2", p.n);
+    erro({m, static_cast<std::size_t>(k)});
   } else if (p.n <= std::max(c.coluna_uf, c.coluna_ie)) {
-    const int k = std::snprintf(texto_motivo, sizeof texto_motivo, "registro sem a coluna %zu",
-                                std::max(c.coluna_uf, c.coluna_ie) + 1);
-    motivo = {texto_motivo, static_cast<std::size_t>(k)};
+    char m[64];
+    const int k = std::snprintf(m, sizeof m, "registro sem a coluna %zu", std::max(c.coluna_uf, c.coluna_ie) + 1);
+    erro({m, static_cast<std::size_t>(k)});
   } else {
     char bu[bytes_campo], bi[bytes_campo];
-    const std::string_view uf = valor(p.uf, bu), ie = valor(p.ie, bi);
+    std::string_view uf = valor(p.uf, bu), ie = valor(p.ie, bi);
+    std::string_view ruim;
     if (!simples || uf.size() > maximo_campo || ie.size() > maximo_campo || !uf.data() || !ie.data()) {
-      motivo = ilegivel(uf, simples);
-      if (motivo.empty()) motivo = ilegivel(ie, simples);
+      if (c.codificacao == Codificacao::cp1252) {
+        ruim = !uf.data() || !ie.data() || uf.size() > maximo_campo || ie.size() > maximo_campo
+                   ? "campo com mais de 1000 caracteres"
+               : contem(uf, '\0') || contem(ie, '\0') ? "campo com byte NUL"
+                                                         : "";
+      } else {
+        ruim = ilegivel(uf, simples);
+        if (ruim.empty()) ruim = ilegivel(ie, simples);
+      }
     }
-    if (!motivo.empty()) {
-    } else if (E_Isento(ie)) {
-      // Exempt only in a known state; elsewhere the state is what is wrong.
-      v = Indice_Codigo(uf) >= 0 ? isento : static_cast<int>(Veredito::invalida);
-      if (v != isento && c.explica) motivo = "estado desconhecido";
-    } else if (c.explica) {
-      const Analise a = Analisar(ie, uf, c.regras);
-      v = static_cast<int>(a.veredito);
-      motivo = {texto_motivo, Explicar(a, texto_motivo, sizeof texto_motivo)};
+    char du[3 * maximo_campo], di[3 * maximo_campo];
+    if (!ruim.empty()) {
+      erro(ruim);
     } else {
-      v = static_cast<int>(Validar(ie, uf, c.regras));
+      if (c.codificacao == Codificacao::cp1252 && !simples) {
+        uf = De_Cp1252(uf, du);
+        ie = De_Cp1252(ie, di);
+      }
+      j = Julgar_Campos(c, uf, ie);
     }
   }
-  contagem.valida += v == static_cast<int>(Veredito::valida);
-  contagem.invalida += v == static_cast<int>(Veredito::invalida);
-  contagem.erro += v == static_cast<int>(Veredito::erro);
-  contagem.isento += v == isento;
+  const int v = static_cast<int>(j.resposta);
+  contagem.contar(j.resposta);
+  char convertido[2 * sizeof j.texto];
+  std::string_view motivo = j.motivo();
+  if (c.codificacao == Codificacao::cp1252 && !motivo.empty()) motivo = Para_Cp1252(motivo, convertido);
 
   // The record as read, padded to the first record's fields, then the verdict.
   const std::size_t falta = p.n < c.campos ? c.campos - p.n : 0;
@@ -424,15 +756,15 @@ void julgar(const Configuracao& c, std::string_view r, std::string_view fim, Sai
   o += falta;
   if (!c.aspas) {
     // The verdict words, padded for a fixed-size copy.
-    constexpr char palavras8[4][9] = {"valida\0\0", "invalida", "erro\0\0\0\0", "isento\0\0"};
+    constexpr char palavras8[6][9] = {"valida\0\0", "invalida", "erro\0\0\0\0", "isento\0\0", "vazia\0\0\0", ""};
     *o++ = c.separador;
     std::memcpy(o, palavras8[v], 8);
     o += palavras[v].size();
   } else {
     o = campo(o, c, palavras[v], true);
   }
-  // Reasons hold no quote nor line break; a ';' or ',' perhaps.
-  if (c.explica) o = campo(o, c, motivo, !contem(motivo, c.separador));
+  // A reason may quote the state field, and so hold anything.
+  if (c.explica) o = campo(o, c, motivo);
   if (fim.size() == 1) *o = fim[0];
   else if (!fim.empty()) std::memcpy(o, fim.data(), fim.size());
   saida.avancar(static_cast<std::size_t>(o + fim.size() - inicio));

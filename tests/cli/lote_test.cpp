@@ -49,12 +49,12 @@ TEST(Lote, FormatoDeSaida) {
             "SP\t790.443.516.292\tvalida\t\n"
             "ac\t07.229.710/282-37\tinvalida\tdígito verificador 13: esperado 6, encontrado 7\n"
             "RO\t123456789\tvalida\t\r\n"
-            "XX\t123\tinvalida\testado desconhecido\n"
+            "XX\t123\terro\testado desconhecido: «XX»\n"
             "PE\t-.-\terro\tnenhum dígito na inscrição\n"
             "SE\t12345678-9;x,y\tvalida\t\n");
   EXPECT_EQ(r.contagem.valida, 3u);
-  EXPECT_EQ(r.contagem.invalida, 2u);
-  EXPECT_EQ(r.contagem.erro, 1u);
+  EXPECT_EQ(r.contagem.invalida, 1u);
+  EXPECT_EQ(r.contagem.erro, 2u);
   // Without --explica, one new field; in the file's own separator.
   EXPECT_EQ(ler("SP\t790443516292\nPE\tx\n").saida, "SP\t790443516292\tvalida\nPE\tx\terro\n");
   EXPECT_EQ(ler("SP;790443516292\nRJ;12345674\n").saida, "SP;790443516292;valida\nRJ;12345674;valida\n");
@@ -75,9 +75,6 @@ TEST(Lote, RegistrosIlegiveis) {
     std::string entrada;
     const char* saida;
   } casos[] = {
-      {"\n", "\t\terro\tlinha vazia\n"},
-      {"\r\n", "\t\terro\tlinha vazia\r\n"},
-      {"  \n", "  \t\terro\tlinha vazia\n"},
       {"SP 790443516292\n", "SP 790443516292\t\terro\tregistro sem separador (tabulação)\n"},
       {"AC\t0722971028\t236\n", "AC\t0722971028\t236\terro\tregistro com 3 campos; esperados 2\n"},
       {std::string("SP\t79\0" "0443516292\n", 17), nullptr},
@@ -89,8 +86,10 @@ TEST(Lote, RegistrosIlegiveis) {
   };
   // After a first record, as the first record decides the separator.
   const std::string primeiro = "SP\t790443516292\n";
+  Opcoes utf8 = com_explica();
+  utf8.codificacao = ckie::lote::Codificacao::utf8;  // else bytes that are not UTF-8 are Windows-1252
   for (const auto& c : casos) {
-    const Resultado r = ler(primeiro + c.entrada, com_explica());
+    const Resultado r = ler(primeiro + c.entrada, utf8);
     if (c.saida) {
       EXPECT_EQ(r.saida, "SP\t790443516292\tvalida\t\n" + std::string(c.saida));
     } else {  // the record echoed byte for byte, NUL included
@@ -112,7 +111,9 @@ TEST(Lote, CamposLongos) {
   std::string largos;  // two fields of 1,000 four-byte characters
   for (int i = 0; i < 1000; ++i) largos += "\U0001F600";
   const Resultado r = ler(largos + "\t" + largos + "\n", com_explica());
-  EXPECT_TRUE(r.saida == largos + "\t" + largos + "\terro\tnenhum dígito na inscrição\n") << r.saida.substr(8000);
+  std::string citado;  // the state quoted in the reason, cut at 40 characters
+  for (int i = 0; i < 40; ++i) citado += "\U0001F600";
+  EXPECT_TRUE(r.saida == largos + "\t" + largos + "\terro\testado desconhecido: «" + citado + "…»\n") << r.saida.substr(8000);
   // Other fields may be long: only the two are read.
   Opcoes colunas = com_explica();
   colunas.uf.posicao = 1, colunas.ie.posicao = 2;
@@ -141,14 +142,18 @@ TEST(Lote, Isento) {
   EXPECT_EQ(r.saida,
             "SP\tISENTO\tisento\t\n"
             "SP\t790443516292\tvalida\t\n"
-            "\t\terro\tlinha vazia\n"
+            "\t\t\t\n"
             "PE\t Isento \tisento\t\n"
             "PE\tISENTO 1\tinvalida\tesperados 14 dígitos, recebido 1\n"
-            "XX\tISENTO\tinvalida\testado desconhecido\n");
+            "XX\tISENTO\terro\testado desconhecido: «XX»\n");
   EXPECT_EQ(r.contagem.isento, 2u);
   EXPECT_EQ(r.contagem.valida, 1u);
   EXPECT_EQ(r.contagem.erro, 1u);
-  EXPECT_EQ(r.contagem.invalida, 2u);
+  EXPECT_EQ(r.contagem.invalida, 1u);
+  EXPECT_EQ(r.contagem.em_branco, 1u);
+  // The feminine, and dots after the word, as invoices write it.
+  EXPECT_EQ(ler("SP\tISENTA\nRJ\tIsento.\nMG\tisenta..\nPE\tISENTOS\n").saida,
+            "SP\tISENTA\tisento\nRJ\tIsento.\tisento\nMG\tisenta..\tisento\nPE\tISENTOS\terro\n");
 }
 
 TEST(Lote, FimDeArquivo) {
@@ -156,7 +161,7 @@ TEST(Lote, FimDeArquivo) {
   EXPECT_EQ(ler("SP\t790443516292").saida, "SP\t790443516292\tvalida\n");  // no line end
   EXPECT_EQ(ler("SP\t790443516292\r").saida, "SP\t790443516292\tvalida\n");
   EXPECT_EQ(ler("SP;790443516292\r\nRJ;12345674").saida, "SP;790443516292;valida\r\nRJ;12345674;valida\r\n");
-  EXPECT_EQ(ler("\n\n").contagem.erro, 2u);
+  EXPECT_EQ(ler("\n\n").contagem.em_branco, 2u);
   EXPECT_EQ(ler("\xEF\xBB\xBF").saida, "\xEF\xBB\xBF");
 }
 
@@ -167,13 +172,13 @@ TEST(Lote, LinhasEmBrancoAntesDoPrimeiroRegistro) {
   for (std::size_t pedaco : {0, 1, 3}) {
     const Resultado r = ler("\xEF\xBB\xBF" + entrada, com_explica(), pedaco);
     EXPECT_EQ(r.saida,
-              "\xEF\xBB\xBF;;;erro;linha vazia\r\n;;;erro;linha vazia\nUF;Nome;IE;veredito;motivo\n"
-              "SP;a;790443516292;valida;\n;;;erro;linha vazia\nRJ;b;12345674;valida;\n")
+              "\xEF\xBB\xBF;;;;\r\n;;;;\nUF;Nome;IE;veredito;motivo\n"
+              "SP;a;790443516292;valida;\n;;;;\nRJ;b;12345674;valida;\n")
         << pedaco;
-    EXPECT_EQ(r.contagem.erro, 3u);
+    EXPECT_EQ(r.contagem.em_branco, 3u);
     EXPECT_EQ(r.contagem.valida, 2u);
   }
-  EXPECT_EQ(ler("\n\nSP\t790443516292").saida, "\t\terro\n\t\terro\nSP\t790443516292\tvalida\n");
+  EXPECT_EQ(ler("\n\nSP\t790443516292").saida, "\t\t\n\t\t\nSP\t790443516292\tvalida\n");
 }
 
 // Any run of CRs before the line end ends the record; the line end is kept.
@@ -189,7 +194,9 @@ TEST(Lote, MarcaDeOrdemDeBytes) {
     EXPECT_EQ(ler(entrada, {}, pedaco).saida, "\xEF\xBB\xBF" "SP;790443516292;valida\nAC;0722971028236;valida\n");
   }
   // Only at the start, and only whole.
-  EXPECT_EQ(ler("\xEF\xBB" "SP;1\n", com_explica()).saida, "\xEF\xBB" "SP;1;erro;campo com UTF-8 inválido\n");
+  // Not a mark, and not UTF-8: Windows-1252, the reason written in it too.
+  EXPECT_EQ(ler("\xEF\xBB" "SP;1\n", com_explica()).saida,
+            "\xEF\xBB" "SP;1;erro;estado desconhecido: \xAB\xEF\xBBSP\xBB\n");
 }
 
 TEST(Lote, Aspas) {
@@ -204,7 +211,7 @@ TEST(Lote, Aspas) {
             "\"SP\";\"790443516292\";\"valida\";\"\"\n"
             "\"AC\";\"07.229.710/282-36\";\"valida\";\"\"\n"
             "\"RJ\";12345674;\"valida\";\"\"\n"
-            "\"R\"\"J\";\"12345674\";\"invalida\";\"estado desconhecido\"\n"
+            "\"R\"\"J\";\"12345674\";\"erro\";\"estado desconhecido: «R\"\"J»\"\n"
             "\" rj \";\"1234\"\"5674\";\"valida\";\"\"\n");
   // A quote inside an unquoted field is a character like any other: it
   // does not run on into the next line.
@@ -282,13 +289,15 @@ TEST(Lote, ColunasQueNaoSeSabe) {
 }
 
 TEST(Lote, ContagensSeSomam) {
-  ckie::lote::Contagem a{1, 2, 3, 4}, b{10, 20, 30, 40};
+  ckie::lote::Contagem a{1, 2, 3, 4, 5, 6}, b{10, 20, 30, 40, 50, 60};
   a += b;
   EXPECT_EQ(a.valida, 11u);
   EXPECT_EQ(a.invalida, 22u);
   EXPECT_EQ(a.erro, 33u);
   EXPECT_EQ(a.isento, 44u);
-  EXPECT_EQ(a.linhas(), 110u);
+  EXPECT_EQ(a.vazia, 55u);
+  EXPECT_EQ(a.em_branco, 66u);
+  EXPECT_EQ(a.linhas(), 231u);
 }
 
 // A random mix of records, as exporters write them, fed in pieces of random
@@ -302,6 +311,7 @@ TEST(Lote, MisturaAleatoriaEmPedacos) {
                                       "18100100000049", "ISENTO", "1", "", "-.-", "07.229.710/282-37"};
   const std::string_view outros[] = {"", "x", "Jo\xe3o", "a\"b", "\"quoted, ; \t\nline\"", "\xff\xfe", "ç"};
   const std::string_view palavras[] = {"valida", "invalida", "erro"};
+  // A number or a state a file lacks has answers of its own.
   for (int rodada = 0; rodada < 40; ++rodada) {
     const char sep = "\t;,"[rodada % 3];
     const bool aspas = rodada % 4 == 1;
@@ -323,7 +333,9 @@ TEST(Lote, MisturaAleatoriaEmPedacos) {
       ckie::Veredito v = ckie::Validar(ie, uf);
       const bool conhecido = uf == "SP" || uf == "AC" || uf == "RJ" || uf == "PE" || uf == "sp";
       std::string_view palavra = palavras[static_cast<int>(v)];
-      if (ie == "ISENTO") palavra = conhecido ? "isento" : "invalida";
+      if (ie == "ISENTO") palavra = conhecido ? "isento" : "erro";
+      else if (!conhecido) palavra = "erro";
+      if (ie.empty()) palavra = "vazia";
       validas += palavra == "valida";
       entrada += r + std::string(fim);
       esperada += r + sep + (aspas ? "\"" + std::string(palavra) + "\"" : std::string(palavra)) + std::string(fim);

@@ -117,6 +117,7 @@ struct Corrido {
   Contagem contagem;
   Fim fim = Fim::lido;
   std::string erro_de_uso;
+  ckie::lote::Codificacao codificacao = ckie::lote::Codificacao::automatica;
 };
 
 // The single-thread reader, fed in pieces of `pedaco` bytes (0: all at once).
@@ -206,14 +207,19 @@ TEST(Paralelo, IgualAUmaThreadEmArquivosAleatorios) {
   std::mt19937_64 g(20261222);
   for (int rodada = 0; rodada < 48; ++rodada) {
     const Arquivo a = arquivo(g, 200 + g() % 2500);
-    const Corrido esperado = uma_thread(a.texto, a.opcoes);
+    Corrido esperado = uma_thread(a.texto, a.opcoes);
+    esperado.codificacao = ckie::lote::Utf8_Valido(std::string_view(a.texto).substr(0, ckie::lote::amostra))
+                               ? ckie::lote::Codificacao::utf8 : ckie::lote::Codificacao::cp1252;
     ASSERT_EQ(esperado.fim, Fim::lido) << rodada << ": " << esperado.erro_de_uso << "; " << a.texto.substr(0, 60);
     Paralelo p;
     p.trabalhadores = 2 + rodada % 3;
     const std::size_t blocos[] = {1 + g() % 256, 1 + g() % 4096, ckie::lote::maximo_registro + g() % 4096};
     p.bloco = blocos[rodada % 3];
     const bool por_cano = rodada % 4 == 3;
-    const Corrido c = em_paralelo(a.texto, a.opcoes, p, por_cano, g());
+    // Through a pipe, what came before it paused decides the encoding: given here.
+    Opcoes opcoes = a.opcoes;
+    if (por_cano) opcoes.codificacao = esperado.codificacao;
+    const Corrido c = em_paralelo(a.texto, opcoes, p, por_cano, g());
     EXPECT_EQ(c.fim, Fim::lido);
     EXPECT_TRUE(c.saida == esperado.saida)
         << "rodada " << rodada << ", bloco " << p.bloco << (por_cano ? ", pipe: " : ": ") << diferenca(c.saida, esperado.saida);

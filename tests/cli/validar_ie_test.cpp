@@ -99,7 +99,9 @@ TEST(ValidarIe, UmNumero) {
       {{"se", "12345678-9"}, 0, "A IE fornecida foi validada.\n"},
       {{"AC", "07.229.710/282-37"}, 1, "A IE fornecida não foi validada.\n"},
       {{"AC", "01.649.858/463-83"}, 0, "A IE fornecida foi validada.\n"},
-      {{"XX", "123"}, 1, "A IE fornecida não foi validada.\n"},
+      {{"XX", "123"}, 2, ""},  // a usage error, as for --mascara
+      {{"São Paulo", "790443516292"}, 0, "A IE fornecida foi validada.\n"},
+      {{"35", "790443516292"}, 0, "A IE fornecida foi validada.\n"},
       {{"PE", "__.-"}, 3, "Um erro foi encontrado no processo de validação.\n"},
       {{"PE", ""}, 3, "Um erro foi encontrado no processo de validação.\n"},
       // The rules in force by default: AC's numbers begin with 01.
@@ -153,9 +155,9 @@ TEST(ValidarIe, Lote) {
   EXPECT_EQ(misto.status, 1);
   EXPECT_EQ(misto.saida,
             "SP\t790443516293\tinvalida\tdígito verificador 12: esperado 2, encontrado 3\n"
-            "\t\terro\tlinha vazia\n"
-            "PE\t\terro\tnenhum dígito na inscrição\n");
-  EXPECT_EQ(misto.erros, "validar-ie: 3 linhas: 0 valida, 1 invalida, 2 erro, 0 isento\n");
+            "\t\t\t\n"
+            "PE\t\tvazia\tnúmero vazio\n");
+  EXPECT_EQ(misto.erros, "validar-ie: 3 linhas: 0 valida, 1 invalida, 0 erro, 0 isento, 1 vazia, 1 em branco\n");
 
   const Execucao vazio = rodar({"-"}, "");
   EXPECT_EQ(vazio.status, 0);
@@ -193,8 +195,9 @@ TEST(ValidarIe, IsentoNumaConferencia) {
     EXPECT_EQ(e.saida, "isento\n");
   }
   const Execucao xx = rodar({"--explica", "XX", "ISENTO"});
-  EXPECT_EQ(xx.status, 1);
-  EXPECT_EQ(xx.saida, "A IE fornecida não foi validada.\nestado desconhecido\n");
+  EXPECT_EQ(xx.status, 2);
+  EXPECT_EQ(xx.saida, "");
+  EXPECT_NE(xx.erros.find("estado desconhecido: XX"), std::string::npos);
   EXPECT_EQ(rodar({"SP", "ISENTOS"}).status, 3);  // any other word is a number without digits
 }
 
@@ -447,7 +450,6 @@ TEST(ValidarIe, Planilhas) {
 TEST(ValidarIe, LoteSemComoSaberAsColunas) {
   for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
            {std::string(PLANILHAS) + "sem_cabecalho.csv"},
-           {std::string(PLANILHAS) + "por_nome.csv"},
            {"--uf", "UF", "--ie", "IE", std::string(PLANILHAS) + "por_posicao.csv"}}) {
     const Execucao e = rodar(args);
     EXPECT_EQ(e.status, 2) << args[0];
