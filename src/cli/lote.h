@@ -183,6 +183,11 @@ struct Julgamento {
 // Judges a state field and a number field, as UTF-8 text (blanks at the
 // ends ignored), by the run's configuration: any reader of records calls it.
 Julgamento Julgar_Campos(const Configuracao& c, std::string_view uf, std::string_view ie);
+// The verdict as the batch writes it ("" for em_branco).
+std::string_view Palavra(Resposta r);
+// Why a field read from elsewhere (a workbook's cell) cannot be judged, as
+// a record's field would be told: a NUL, bad UTF-8, too long; else "".
+std::string_view Campo_Ilegivel(std::string_view campo);
 
 struct Decisao {
   Configuracao configuracao;

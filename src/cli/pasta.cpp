@@ -1,11 +1,12 @@
-// A workbook's batch. Each row's state and number cells go to the CSV
-// batch's own `Julgar` as a two-field record, so a sheet's verdicts and
-// reasons are the CSV's word for word; the header is told by `Decidir`.
+// A workbook's batch. Each row's state and number cells are judged by the
+// batch's own `Julgar_Campos`, so a sheet's verdicts and reasons are a CSV's
+// word for word; the header is told by the batch's `Decidir`.
 #include "pasta.h"
 
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <vector>
@@ -16,18 +17,9 @@ namespace ckie::lote {
 
 namespace {
 
-// Keeps what `Julgar` writes, to take the verdict from it.
-class Coletor final : public Saida {
- public:
-  Coletor() : Saida(0) {}
-  std::string texto;
-
- protected:
-  bool despejar(const char* dados, std::size_t n) override {
-    texto.append(dados, n);
-    return true;
-  }
-};
+// The most rows a sheet has in either program; rows an .ods repeats past it
+// are not there.
+constexpr std::uint64_t maximo_linhas = 1048576;
 
 // `t` as a field: quoted when it holds the separator, a quote or a line break.
 void campo(std::string& r, std::string_view t, char separador) {
@@ -44,27 +36,6 @@ void campo(std::string& r, std::string_view t, char separador) {
   r += '"';
 }
 
-// Tab-separated fields, each perhaps quoted.
-std::vector<std::string> separar(std::string_view s) {
-  std::vector<std::string> campos(1);
-  bool aspas = false;
-  for (std::size_t i = 0; i < s.size(); ++i) {
-    const char c = s[i];
-    if (aspas) {
-      if (c != '"') campos.back() += c;
-      else if (i + 1 < s.size() && s[i + 1] == '"') campos.back() += '"', ++i;
-      else aspas = false;
-    } else if (c == '"') {
-      aspas = true;
-    } else if (c == '\t') {
-      campos.emplace_back();
-    } else {
-      campos.back() += c;
-    }
-  }
-  return campos;
-}
-
 const std::string vazia;
 
 class Juiz final : public planilha::Visitante {
@@ -74,34 +45,38 @@ class Juiz final : public planilha::Visitante {
 
   void linha(const planilha::Linha& l, planilha::Acrescimo& a) override {
     if (sinal_ && *sinal_) throw planilha::Interrompida();
+    if (l.numero > maximo_linhas) return;
+    const std::uint64_t vezes = std::min(l.repeticoes, maximo_linhas + 1 - l.numero);
     vazias_ate(l.numero);
-    proxima_ = l.numero + l.repeticoes;
-    if (!decidido_ && decidir(l)) {
+    proxima_ = l.numero + vezes;
+    if (!decidido_ ? decidir(l) : l.celulas == cabecalho_) {
+      // The header, and any row that repeats it, gets the new columns' names.
       a.textos = {"veredito"};
       if (pedido_.opcoes.explica) a.textos.emplace_back("motivo");
       a.cabecalho = true;
-      escrever(l, a.textos, 1);
+      escrever(l, a.textos, vezes);
       return;
     }
-    registro_.clear();
-    campo(registro_, celula(l, uf_), '\t');
-    registro_ += '\t';
-    campo(registro_, celula(l, ie_), '\t');
-    const Contagem antes = contagem;
-    Julgar(configuracao_, registro_, "\n", coletor_, contagem);
-    coletor_.esvaziar();
-    std::string_view novas = coletor_.texto;
-    novas.remove_prefix(registro_.size() + 1);  // the record and the separator before the verdict
-    novas.remove_suffix(1);                     // the line end
-    a.textos = separar(novas);
-    coletor_.texto.clear();
+    const std::string& uf = celula(l, uf_);
+    const std::string& ie = celula(l, ie_);
+    Julgamento j;
+    std::string_view ruim = Campo_Ilegivel(uf);
+    if (ruim.empty()) ruim = Campo_Ilegivel(ie);
+    if (ruim.empty()) {
+      j = Julgar_Campos(configuracao_, uf, ie);
+    } else {
+      j.resposta = Resposta::erro;
+      j.tamanho = static_cast<std::uint16_t>(std::min(ruim.size(), sizeof j.texto));
+      std::memcpy(j.texto, ruim.data(), j.tamanho);
+    }
+    a.textos = {std::string(Palavra(j.resposta))};
+    if (configuracao_.explica) a.textos.emplace_back(j.motivo());
     // A row the sheet repeats counts as many times.
-    const std::uint64_t mais = l.repeticoes - 1;
-    contagem.valida += mais * (contagem.valida - antes.valida);
-    contagem.invalida += mais * (contagem.invalida - antes.invalida);
-    contagem.erro += mais * (contagem.erro - antes.erro);
-    contagem.isento += mais * (contagem.isento - antes.isento);
-    escrever(l, a.textos, l.repeticoes);
+    Contagem uma;
+    uma.contar(j.resposta);
+    contagem.valida += vezes * uma.valida, contagem.invalida += vezes * uma.invalida;
+    contagem.erro += vezes * uma.erro, contagem.isento += vezes * uma.isento, contagem.vazia += vezes * uma.vazia;
+    escrever(l, a.textos, vezes);
   }
 
   Contagem contagem;
@@ -132,20 +107,22 @@ class Juiz final : public planilha::Visitante {
     }
     if (!d.erro.empty()) throw planilha::Erro(d.erro);
     configuracao_ = d.configuracao;
+    if (d.cabecalho) cabecalho_ = l.celulas;
     uf_ = configuracao_.coluna_uf, ie_ = configuracao_.coluna_ie;
-    // The cells judged as a record of their own: state, then number.
-    configuracao_.coluna_uf = 0, configuracao_.coluna_ie = 1;
-    configuracao_.campos = 2;
-    configuracao_.exatos = false;
-    configuracao_.aspas = false;
-    configuracao_.separador = '\t';
-    configuracao_.fim = "\n";
+    // A sheet's rows have no fields to count: one narrower than the columns
+    // it is asked for is a mistake of the request.
+    if (std::max(uf_, ie_) >= largura_)
+      throw planilha::Erro("a planilha tem " + std::to_string(largura_) + (largura_ == 1 ? " coluna" : " colunas") +
+                           ": diga quais são a UF e a IE com --uf e --ie (nome, posição ou letra)");
     decidido_ = true;
     return d.cabecalho;
   }
 
-  // Rows without content before row `numero`, in the CSV: empty records.
+  // Rows without content before row `numero`, after the first: blank
+  // records, counted as a CSV's are, and written as such into a CSV.
   void vazias_ate(std::uint64_t numero) {
+    if (!decidido_ || numero <= proxima_) return;
+    contagem.em_branco += numero - proxima_;
     if (!csv_) return;
     for (; proxima_ < numero; ++proxima_) {
       std::string r(largura_ + (pedido_.opcoes.explica ? 1 : 0), pedido_.separador);
@@ -178,8 +155,7 @@ class Juiz final : public planilha::Visitante {
   Configuracao configuracao_;
   std::size_t uf_ = 0, ie_ = 1;
   std::uint64_t proxima_ = 1;
-  std::string registro_;
-  Coletor coletor_;
+  std::vector<std::string> cabecalho_;
 };
 
 }  // namespace
