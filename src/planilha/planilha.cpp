@@ -846,7 +846,9 @@ void TPasta::Gravar(std::size_t planilha, std::size_t coluna, std::size_t novas,
   }
 
   // The workbook's bytes, then the sheet's part replaced: libzip copies
-  // every unchanged entry as it was.
+  // every unchanged entry as it was. It deflates the new part at its best
+  // level (Debian 12's libzip drops a level asked for a part whose method
+  // stays deflate): most of the time of a copy of a large sheet.
   copiar_arquivo(d_->caminho, destino);
   int erro = 0;
   zip_t* z = zip_open(destino.c_str(), 0, &erro);
