@@ -51,28 +51,38 @@ bool Saida_Arquivo::despejar(const char* dados, std::size_t n) {
 // ---- Record boundaries -----------------------------------------------------
 
 std::size_t Varredor::fim(std::string_view s) {
-  if (estado_ != Aspas::em_aspas) {
+  if (estado_ != Aspas::em_aspas && quebra_ == 0) {
     // Usually no quote before the line end: the record ends there.
     const void* lf = std::memchr(s.data(), '\n', s.size());
     const std::size_t n = lf ? static_cast<std::size_t>(static_cast<const char*>(lf) - s.data()) : s.size();
     if (!std::memchr(s.data(), '"', n)) {
-      if (lf) {
-        estado_ = Aspas::inicio;
-        return n + 1;
-      }
+      if (lf) return terminar(n + 1);
       if (n > 0) estado_ = e_separador(s[n - 1]) ? Aspas::inicio : Aspas::sem_aspas;
+      lido_ += n;
       return std::string_view::npos;
     }
   }
   for (std::size_t i = 0; i < s.size(); ++i) {
     const char c = s[i];
-    if (estado_ != Aspas::em_aspas && c == '\n') {
-      estado_ = Aspas::inicio;
-      return i + 1;
+    if (estado_ == Aspas::em_aspas) {
+      // A line end past a record's room does not end one: that record is too long anyway.
+      if (c == '\n' && quebra_ == 0 && lido_ + i < maximo_registro) quebra_ = lido_ + i + 1;
+      if (quebra_ != 0 && lido_ + i >= maximo_registro) return sem_fechamento();  // not closed within a record's room
+    } else if (quebra_ != 0 && estado_ == Aspas::aspa && c != '"' && c != '\r' && c != '\n' && !e_separador(c)) {
+      return sem_fechamento();  // text after the closing quote: that quote opened the next record's field
     }
+    if (estado_ != Aspas::em_aspas && c == '\n') return terminar(i + 1);
     estado_ = estado_ != Aspas::em_aspas && e_separador(c) ? Aspas::inicio : Apos(estado_, c);
   }
+  lido_ += s.size();
   return std::string_view::npos;
+}
+
+std::size_t Varredor::sem_fechamento() {
+  const std::size_t q = quebra_, lido = lido_;
+  *this = Varredor{separador_, q};
+  cortado_ = true;
+  return q >= lido ? q - lido : antes;
 }
 
 // ---- The stream ------------------------------------------------------------
@@ -421,6 +431,10 @@ void Leitor::consumir(std::string_view bloco) {
       if (bloco.empty()) return;
     }
     const std::size_t n = varredor_.fim(bloco);
+    if (n == Varredor::antes) {
+      bloco = retomar(bloco);
+      continue;
+    }
     if (n == std::string_view::npos) {
       if (transbordando_ || pendente_.size() + bloco.size() > maximo_registro) {
         transbordar(bloco);
@@ -445,6 +459,19 @@ void Leitor::consumir(std::string_view bloco) {
   }
 }
 
+std::string_view Leitor::retomar(std::string_view depois) {
+  // A stray quote: the record kept ends at its first line end; what follows
+  // it is read again from a record's start.
+  const std::size_t k = varredor_.comprimento();
+  std::string resto(pendente_, k);
+  resto.append(depois);  // before `retomada_`, which `depois` may lie in, changes
+  pendente_.resize(k);
+  registro(pendente_);
+  pendente_.clear();
+  retomada_ = std::move(resto);
+  return retomada_;
+}
+
 void Leitor::terminar() {
   if (!preparado_ && !preparar(true)) return;
   if (!sobra_.empty()) {
@@ -456,6 +483,10 @@ void Leitor::terminar() {
     const std::size_t k = bom_;
     bom_ = 0;
     consumir(bom.substr(0, k));
+  }
+  while (!transbordando_ && erro_de_uso_.empty() && varredor_.aberto()) {
+    const std::string resto(retomar({}));
+    consumir(resto);
   }
   if (!erro_de_uso_.empty()) return;
   if (transbordando_) {

@@ -206,9 +206,12 @@ void Cabecalho(const Configuracao& c, std::string_view registro, std::string_vie
 void Julgar(const Configuracao& c, std::string_view registro, std::string_view fim, Saida& saida,
             Contagem& contagem);
 
-// Judges the records of `registros` up to its last LF outside quotes, as
-// `Julgar` does; `registros` begins at a record's start. Gives the bytes used.
-std::size_t Julgar_Registros(const Configuracao& c, std::string_view registros, Saida& saida, Contagem& contagem);
+// Judges the records of `lidos` up to its last LF outside quotes, as `Julgar`
+// does, those that begin before `ate` only; `lidos` begins at a record's
+// start. Gives the bytes used. What follows `ate` tells whether a quote was
+// stray, as it did for the reader that found the records' ends.
+std::size_t Julgar_Registros(const Configuracao& c, std::string_view lidos, Saida& saida, Contagem& contagem,
+                             std::size_t ate = std::string_view::npos);
 
 // What follows a record that cannot be judged, from the verdict on.
 void Sufixo_Erro(const Configuracao& c, std::string_view motivo, Saida& saida);
@@ -228,18 +231,50 @@ constexpr Aspas Apos(Aspas e, char c) {
 // Finds where records end in a stream fed in pieces: at a LF outside quotes.
 // A quote opens a quoted field only at the field's start; inside, "" is a
 // quote. Before the separator is known, any of tab, ';' and ',' starts a field.
+// A quoted field may hold line ends, but a quote left open (stray) would
+// swallow every record after it: when a quoted field that went past a line
+// end is not closed within `maximo_registro` bytes of the record's start,
+// or its closing quote is followed by text, the quote never closed and the
+// record ends at its first line end; the scan resumes on the next line.
 class Varredor {
  public:
+  // `fim` gives it: the record ended at its first line end, in an earlier
+  // piece, `comprimento()` bytes (LF included) from its start.
+  static constexpr std::size_t antes = std::string_view::npos - 1;
   void separador(char s) { separador_ = s; }
-  // Offset just past the LF ending the current record in `s`, or npos when
-  // the record goes on past `s`.
+  // Offset just past the LF ending the current record in `s`, npos when the
+  // record goes on past `s`, or `antes`.
   std::size_t fim(std::string_view s);
+  std::size_t comprimento() const { return comprimento_; }
   bool entre_aspas() const { return estado_ == Aspas::em_aspas; }
+  // The last record's end was found at a stray quote, from what followed it.
+  bool cortado() const { return cortado_; }
+  // At the end of the input: the record under way holds an open quote that
+  // went past a line end; it ends there, `comprimento()` bytes from its start.
+  bool aberto() {
+    if (estado_ != Aspas::em_aspas || quebra_ == 0) return false;
+    comprimento_ = quebra_;
+    *this = Varredor{separador_, comprimento_};
+    return true;
+  }
 
  private:
+  Varredor(char separador, std::size_t comprimento) : separador_(separador), comprimento_(comprimento) {}
   bool e_separador(char c) const { return separador_ ? c == separador_ : c == '\t' || c == ';' || c == ','; }
+  std::size_t sem_fechamento();  // the record ends at its first line end
+  std::size_t terminar(std::size_t n) {  // the record ends `n` bytes into the piece
+    *this = Varredor{separador_, lido_ + n};
+    return n;
+  }
   Aspas estado_ = Aspas::inicio;
   char separador_ = 0;
+  std::size_t lido_ = 0;    // bytes of the record in earlier pieces
+  std::size_t quebra_ = 0;  // past the first LF inside quotes, from the record's start; 0: none
+  std::size_t comprimento_ = 0;
+  bool cortado_ = false;
+
+ public:
+  Varredor() = default;
 };
 
 // ---- The stream ------------------------------------------------------------
@@ -278,8 +313,11 @@ class Leitor {
   // on past `s`), as `alimentar` will find it; changes nothing.
   std::size_t fim_do_registro(std::string_view s) const {
     if (transcodifica()) return std::string_view::npos;
+    // npos too when the end was found at a stray quote: the reader, fed
+    // only up to the end, would not see past it what told it so.
     Varredor v = varredor_;
-    return v.fim(s);
+    const std::size_t n = v.fim(s);
+    return v.cortado() ? std::string_view::npos : n;
   }
 
  private:
@@ -294,6 +332,9 @@ class Leitor {
   // Fixes the configuration; false on a usage error. Tells whether `primeiro` is a header.
   bool decidir(std::string_view primeiro, std::string_view fim, bool& cabecalho);
   void transbordar(std::string_view parte);
+  // Ends the record kept at a stray quote's line end; gives what follows it
+  // and `depois`, to be read again.
+  std::string_view retomar(std::string_view depois);
   void fechar_transbordo(std::string_view fim);
 
   Saida& destino_;
@@ -314,6 +355,7 @@ class Leitor {
   std::size_t bom_ = 0;           // bytes of a byte-order mark seen at the start
   bool inicio_ = true;            // still at the stream's start
   std::string pendente_;          // a record split between pieces
+  std::string retomada_;          // what follows a record cut at a stray quote, read again
   std::string vazios_;            // the line ends of blank records ahead of the first, which decides
   bool transbordando_ = false;    // echoing a record too long to keep
   std::size_t crs_ = 0;           // CRs held back while echoing: they may end the record

@@ -53,7 +53,7 @@ std::size_t ultimo_fim(std::string_view s, char separador) {
   Varredor v;
   v.separador(separador);
   std::size_t feito = 0;
-  for (std::size_t n; feito < s.size() && (n = v.fim(s.substr(feito))) != std::string_view::npos;) feito += n;
+  for (std::size_t n; feito < s.size() && (n = v.fim(s.substr(feito))) < Varredor::antes;) feito += n;
   return feito;
 }
 
@@ -70,6 +70,7 @@ struct Bloco {
   std::unique_ptr<char[]> memoria;
   char* entrada = nullptr;  // in `memoria`, at a cache line
   std::string_view registros;    // whole records for a worker; empty: nothing to judge
+  std::string_view lidos;        // the records and what was read after them, which their ends were found in
   std::string sequencial;        // what the reader judged itself, written first
   std::vector<Pedaco> pedacos;   // then what the worker judged
   Contagem contagem;
@@ -174,7 +175,7 @@ class Corrida {
       }
       if (!falhou) {  // after a failed write, nothing more is judged
         saida.bloco = b;
-        Julgar_Registros(configuracao_, b->registros, saida, b->contagem);
+        Julgar_Registros(configuracao_, b->lidos, saida, b->contagem, b->registros.size());
         saida.esvaziar();
       }
       bool vez;
@@ -347,12 +348,13 @@ Desfecho Ler_Em_Paralelo(int entrada, int saida, const Opcoes& opcoes, const Par
 
     std::size_t fim_registros = 0;  // of the whole records in `dados`, once the reader is between them
     if (entre) {
-      const std::size_t k = corte.fim(dados.substr(visto));
+      std::size_t k = corte.fim(dados.substr(visto));
       if (k == std::string_view::npos) {
         visto = dados.size();
         if (l == Leitura::mais && dados.size() <= maximo_registro) continue;  // read on into the same block
       } else {
-        fim_registros = visto + k + ultimo_fim(dados.substr(visto + k), leitor.configuracao().separador);
+        k = k == Varredor::antes ? corte.comprimento() : visto + k;  // a stray quote's record ends earlier
+        fim_registros = k + ultimo_fim(dados.substr(k), leitor.configuracao().separador);
       }
     }
     sequencial.destino(&b->sequencial);
@@ -372,6 +374,7 @@ Desfecho Ler_Em_Paralelo(int entrada, int saida, const Opcoes& opcoes, const Par
       fixada = true;
       const std::size_t k = entre ? fim_registros : ultimo_fim(dados, leitor.configuracao().separador);
       b->registros = dados.substr(0, k);
+      b->lidos = dados;
       resto.assign(dados.substr(k));
     }
     corrida.entregar(*b);

@@ -780,17 +780,20 @@ void Julgar(const Configuracao& c, std::string_view r, std::string_view fim, Sai
   julgar(c, r, fim, saida, contagem, false, false, r.size());
 }
 
-std::size_t Julgar_Registros(const Configuracao& c, std::string_view registros, Saida& saida, Contagem& contagem) {
+std::size_t Julgar_Registros(const Configuracao& c, std::string_view lidos, Saida& saida, Contagem& contagem,
+                             std::size_t ate) {
+  const std::string_view registros = lidos.substr(0, ate);
   if (contem(registros, '"')) {
-    // Quotes: a line end may lie inside a field.
+    // Quotes: a line end may lie inside a field, and whether a quote was
+    // stray may be known only from what follows the records.
     Varredor v;
     v.separador(c.separador);
     std::size_t feito = 0;
-    for (std::size_t n; feito < registros.size() && (n = v.fim(registros.substr(feito))) != std::string_view::npos;
-         feito += n) {
-      const std::string_view r = registros.substr(feito, n - 1);
+    // From a record's start, a stray quote's record ends within what was scanned.
+    for (std::size_t n; feito < registros.size() && (n = v.fim(lidos.substr(feito))) < Varredor::antes; feito += n) {
+      const std::string_view r = lidos.substr(feito, n - 1);
       const std::size_t k = r.find_last_not_of('\r') + 1;  // 0 when none
-      julgar(c, r.substr(0, k), registros.substr(feito + k, n - k), saida, contagem, false, false, k);
+      julgar(c, r.substr(0, k), lidos.substr(feito + k, n - k), saida, contagem, false, false, k);
     }
     return feito;
   }

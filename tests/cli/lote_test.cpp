@@ -219,6 +219,34 @@ TEST(Lote, Aspas) {
             "AC;07\"22971028236;valida\nSP;\"790443516292\";valida\n");
 }
 
+// A quote never closed costs its record alone: the record ends at its first
+// line end, and reading resumes on the next line, however the input comes.
+TEST(Lote, AspaPerdidaCustaUmRegistro) {
+  const std::string valido = "SP;790443516292\n", resposta = "SP;790443516292;valida;\n";
+  std::string muitos, muitos_julgados;
+  // More than a record's room after the stray quote, with no quote to close it.
+  for (int i = 0; i < 5000; ++i) muitos += valido, muitos_julgados += resposta;
+  struct {
+    std::string entrada, saida;
+  } casos[] = {
+      {valido + "SP;\"790443516292\n" + muitos, resposta + "SP;\"790443516292;erro;aspas sem fechamento\n" + muitos_julgados},
+      // Closed by the next stray quote, with text after it: both cost one record.
+      {"SP;\"7904\nRJ;\"1234\n" + valido, "SP;\"7904;erro;aspas sem fechamento\nRJ;\"1234;erro;aspas sem fechamento\n" + resposta},
+      // At the end of the input, with no line end.
+      {valido + "SP;\"1\n" + "SP;790443516292", resposta + "SP;\"1;erro;aspas sem fechamento\n" + resposta},
+      // A quoted field over two lines, closed, is one record, as before.
+      {valido + "SP;\"790443\n516292\"\r\n" + valido,
+       resposta + "SP;\"790443\n516292\";valida;\r\n" + resposta},
+  };
+  for (const auto& c : casos) {
+    for (std::size_t pedaco : {0, 1, 7, 4096}) {
+      if (pedaco == 1 && c.entrada.size() > 10000) continue;  // quick
+      const Resultado r = ler(c.entrada, com_explica(), pedaco);
+      EXPECT_TRUE(r.saida == c.saida) << pedaco << ": " << r.saida.substr(0, 300);
+    }
+  }
+}
+
 TEST(Lote, Cabecalho) {
   struct {
     const char* entrada;
@@ -235,6 +263,12 @@ TEST(Lote, Cabecalho) {
       {"Nome;Inscri\xe7\xe3o Estadual;UF\nJo\xe3o;0722971028236;AC\n",  // Latin-1
        "Nome;Inscri\xe7\xe3o Estadual;UF;veredito;motivo\nJo\xe3o;0722971028236;AC;valida;\n"},
       {"Sigla,Número\nAC,0722971028236\n", "Sigla,Número,veredito,motivo\nAC,0722971028236,valida,\n"},
+      // Names known by their words.
+      {"Inscr. Estadual;Nome;Estado (UF)\n0722971028236;x;AC\n",
+       "Inscr. Estadual;Nome;Estado (UF);veredito;motivo\n0722971028236;x;AC;valida;\n"},
+      {"Insc Est\tCidade\tUF Cliente\n0722971028236\tRio Branco\tAC\n",
+       "Insc Est\tCidade\tUF Cliente\tveredito\tmotivo\n0722971028236\tRio Branco\tAC\tvalida\t\n"},
+      {"Nome,IE/RG,Sigla UF\nx,0722971028236,AC\n", "Nome,IE/RG,Sigla UF,veredito,motivo\nx,0722971028236,AC,valida,\n"},
   };
   for (const auto& c : casos) {
     const Resultado r = ler(c.entrada, com_explica());
@@ -278,6 +312,9 @@ TEST(Lote, ColunasQueNaoSeSabe) {
       {"SP;1\n", {.uf = {3, ""}, .ie = {1, ""}}, "--uf 3: o primeiro registro tem 2 colunas"},
       {"SP;1;2\n", {.uf = {2, ""}, .ie = {2, ""}}, "--uf e --ie indicam a mesma coluna"},
       {"SP;1;2\n", {.uf = {1, ""}, .ie = {}}, "o arquivo tem 3 colunas: diga quais são a UF e a IE com --uf e --ie (nome ou posição)"},
+      // Two names that could be the same column: the candidates named.
+      {"UF;IE;Estado\n", {}, "várias colunas podem ser a UF: «UF», «Estado»; diga qual com --uf"},
+      {"Inscr. Est.;UF;I.E.\n", {}, "várias colunas podem ser a IE: «Inscr. Est.», «I.E.»; diga qual com --ie"},
   };
   for (const auto& c : casos) {
     for (std::size_t pedaco : {0, 3}) {

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "paralelo.h"
+#include "planilhas.h"
 #include "programa.h"
 
 namespace {
@@ -426,21 +427,14 @@ TEST(Paralelo, ProgramaRecusaJobsInvalidos) {
 
 // The spreadsheet fixtures, on four threads, from the file and from a pipe.
 TEST(Paralelo, PlanilhasComJobs) {
-  const std::vector<std::vector<std::string>> casos = {
-      {"bom.csv"}, {"aspas.csv"}, {"cabecalho.csv"}, {"colunas.csv", "--explica"}, {"latin1.csv"}, {"quebra.csv"},
-      {"por_nome.csv", "--uf", "Sigla do Estado", "--ie", "insc. est."}, {"por_posicao.csv", "--uf", "3", "--ie", "2"}};
-  for (const auto& c : casos) {
-    const std::string base = std::string(PLANILHAS) + c[0];
-    std::ifstream f(base.substr(0, base.rfind('.')) + ".saida", std::ios::binary);
-    const std::string esperada{std::istreambuf_iterator<char>(f), {}};
-    std::ifstream g(base, std::ios::binary);
-    const std::string entrada{std::istreambuf_iterator<char>(g), {}};
-    std::vector<std::string> args(c.begin() + 1, c.end());
+  for (const Planilha& c : Planilhas()) {
+    const std::string esperada = Ler_Arquivo(c.saida), entrada = Ler_Arquivo(c.arquivo);
+    std::vector<std::string> args = c.opcoes;
     args.insert(args.begin(), "-j4");
-    args.push_back(base);
-    EXPECT_TRUE(rodar(args).saida == esperada) << c[0];
+    args.push_back(c.arquivo);
+    EXPECT_TRUE(rodar(args).saida == esperada) << c.arquivo;
     args.back() = "-";
-    EXPECT_TRUE(rodar(args, &entrada).saida == esperada) << c[0];
+    EXPECT_TRUE(rodar(args, &entrada).saida == esperada) << c.arquivo;
   }
 }
 

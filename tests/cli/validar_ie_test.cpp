@@ -21,6 +21,8 @@
 #include <vector>
 
 #include "ckie_versao.h"
+#include "lote.h"
+#include "planilhas.h"
 #include "programa.h"
 
 namespace {
@@ -412,38 +414,58 @@ TEST(ValidarIe, VersaoDoProjeto) {
 
 namespace {
 
-std::string ler_arquivo(const std::string& caminho) {
-  std::ifstream f(caminho, std::ios::binary);
-  return {std::istreambuf_iterator<char>(f), {}};
+// The records of a batch's input or output, as UTF-8 with LF line ends
+// (UTF-16 and CR-only files turned so), each without its line end.
+std::vector<std::string> registros(std::string s) {
+  if (s.starts_with("\xFF\xFE")) {  // UTF-16 LE; the fixtures keep to the BMP
+    std::string u;
+    for (std::size_t i = 2; i + 1 < s.size(); i += 2) {
+      const unsigned c = static_cast<unsigned char>(s[i]) | static_cast<unsigned char>(s[i + 1]) << 8;
+      if (c < 0x80) u += static_cast<char>(c);
+      else if (c < 0x800) u += {static_cast<char>(0xC0 | c >> 6), static_cast<char>(0x80 | (c & 0x3F))};
+      else u += {static_cast<char>(0xE0 | c >> 12), static_cast<char>(0x80 | (c >> 6 & 0x3F)), static_cast<char>(0x80 | (c & 0x3F))};
+    }
+    s = u;
+  }
+  if (s.starts_with("\xEF\xBB\xBF")) s.erase(0, 3);
+  if (s.find('\n') == std::string::npos) std::replace(s.begin(), s.end(), '\r', '\n');
+  std::vector<std::string> r;
+  ckie::lote::Varredor v;
+  for (std::size_t feito = 0, n; feito < s.size(); feito += n) {
+    n = v.fim(std::string_view(s).substr(feito));
+    if (n == std::string_view::npos) n = s.size() - feito;
+    std::string_view um = std::string_view(s).substr(feito, n);
+    while (!um.empty() && (um.back() == '\n' || um.back() == '\r')) um.remove_suffix(1);
+    r.emplace_back(um);
+  }
+  return r;
 }
 
-// Real-looking exports, each checked byte for byte.
+// Real-looking exports, each checked byte for byte, from the file and from
+// standard input: one output record for each input record, in order, each
+// the input record as it came, then its verdict.
 TEST(ValidarIe, Planilhas) {
-  struct {
-    const char* arquivo;
-    std::vector<std::string> opcoes;
-    int status;
-  } casos[] = {
-      {"bom.csv", {}, 1},                   // Excel's "CSV UTF-8": a byte-order mark, CR LF
-      {"aspas.csv", {}, 1},                 // every field quoted, blanks around the state
-      {"cabecalho.csv", {}, 1},             // "CNPJ";"IE";"UF"
-      {"colunas.csv", {"--explica"}, 1},    // an ERP's export, more columns than two
-      {"latin1.csv", {}, 0},                // Windows accents in the other columns
-      {"quebra.csv", {}, 0},                // a quoted address over two lines
-      {"por_nome.csv", {"--uf", "Sigla do Estado", "--ie", "insc. est."}, 1},
-      {"por_posicao.csv", {"--uf", "3", "--ie", "2"}, 1},
-  };
-  for (const auto& c : casos) {
-    const std::string base = std::string(PLANILHAS) + c.arquivo;
+  const std::vector<Planilha> casos = Planilhas();
+  ASSERT_GE(casos.size(), 20u);
+  for (const Planilha& c : casos) {
     std::vector<std::string> args = c.opcoes;
-    args.push_back(base);
+    args.push_back(c.arquivo);
     const Execucao e = rodar(args);
     EXPECT_EQ(e.status, c.status) << c.arquivo << ": " << e.erros;
-    EXPECT_TRUE(e.saida == ler_arquivo(base.substr(0, base.rfind('.')) + ".saida")) << c.arquivo << ":\n" << e.saida;
-    // The same from standard input.
+    EXPECT_TRUE(e.saida == Ler_Arquivo(c.saida)) << c.arquivo << ":\n" << e.saida.substr(0, 2000);
     args.pop_back();  // not `back() = "-"`: GCC 12 warns falsely of an overlap there
     args.emplace_back("-");
-    EXPECT_EQ(rodar(args, ler_arquivo(base)).saida, e.saida) << c.arquivo;
+    EXPECT_TRUE(rodar(args, Ler_Arquivo(c.arquivo)).saida == e.saida) << c.arquivo;
+    if (c.status == 2) {  // a usage error: nothing written, and why said
+      EXPECT_EQ(e.saida, "");
+      EXPECT_NE(e.erros.find("validar-ie --help"), std::string::npos) << e.erros;
+      continue;
+    }
+    const std::vector<std::string> entrada = registros(Ler_Arquivo(c.arquivo)), saida = registros(e.saida);
+    ASSERT_EQ(saida.size(), entrada.size()) << c.arquivo;
+    for (std::size_t i = 0; i < entrada.size(); ++i)
+      EXPECT_TRUE(saida[i].size() > entrada[i].size() && saida[i].starts_with(entrada[i]))
+          << c.arquivo << ", registro " << i << ": " << saida[i];
   }
 }
 
