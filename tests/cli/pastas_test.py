@@ -266,16 +266,19 @@ with zipfile.ZipFile(caminho("clientes.xlsx")) as z, zipfile.ZipFile(caminho("gr
     for n in z.namelist():
         g.writestr(n, z.read(n) if n != "xl/worksheets/sheet1.xml" else
                    f'<worksheet {NS}><sheetData>{linhas}</sheetData></worksheet>')
-p = subprocess.Popen([VALIDAR_IE, "grande.xlsx", "-o", "saida.xlsx"], cwd=dir_, stdin=subprocess.DEVNULL,
-                     stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
-limite = time.monotonic() + 30
-while not sobras("saida.xlsx.") and p.poll() is None and time.monotonic() < limite:
-    time.sleep(0.005)
-verificar(p.poll() is None, "grande.xlsx terminou antes do sinal")
-p.send_signal(signal.SIGTERM)
-_, erro = p.communicate(timeout=60)
-verificar(p.returncode == 128 + signal.SIGTERM and "saida.xlsx não foi escrito" in erro, f"SIGTERM: {p.returncode} {erro!r}")
-verificar(sobras("saida") == [], f"SIGTERM: sobrou {sobras('saida')}")
+# Killed while the sheet's XML is written, and while libzip writes the zip.
+for momento in (r"saida\.xlsx\.validar-ie-\w+$", r"saida\.xlsx\.validar-ie-\w+\.(?!xml-)\w+$"):
+    p = subprocess.Popen([VALIDAR_IE, "grande.xlsx", "-o", "saida.xlsx"], cwd=dir_, stdin=subprocess.DEVNULL,
+                         stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
+    limite = time.monotonic() + 60
+    while not any(re.match(momento, n) for n in os.listdir(dir_)) and p.poll() is None and time.monotonic() < limite:
+        time.sleep(0.005)
+    verificar(p.poll() is None, f"grande.xlsx terminou antes do sinal ({momento})")
+    p.send_signal(signal.SIGTERM)
+    _, erro = p.communicate(timeout=60)
+    verificar(p.returncode == 128 + signal.SIGTERM and "saida.xlsx não foi escrito" in erro,
+              f"SIGTERM: {p.returncode} {erro!r}")
+    verificar(sobras("saida") == [], f"SIGTERM ({momento}): sobrou {sobras('saida')}")
 
 if falhas:
     print(f"{len(falhas)} falhas; arquivos em {dir_}")
