@@ -522,6 +522,9 @@ int main(int argc, char** argv) {
   }
 
   const std::size_t n = posicionais.size();
+  // -o and --planilha belong to a batch alone: elsewhere they would be ignored.
+  if ((saida || !nome_planilha.empty()) && (modo != Modo::conferir || n != 1))
+    return uso(std::string(saida ? "-o" : "--planilha") + " só vale para conferir um arquivo");
   switch (modo) {
     case Modo::mascara: {
       if (n != 1) return uso("--mascara leva uma UF");

@@ -253,6 +253,8 @@ ruins = [  # arguments, what the message says
     (["clientes.xlsx", "--planilha", "Vendas", "-o", "saida.xlsx"], "não há planilha «Vendas» no arquivo; há «Clientes», «Notas»"),
     (["clientes.xlsx"], "não vai para a saída padrão: use -o SAIDA.xlsx"),
     (["clientes.xlsx", "-o", "saida.ods"], "a planilha é .xlsx: a saída é .xlsx ou .csv"),
+    (["clientes.xlsx", "-o", "./clientes.xlsx"], "a saída não pode ser a própria entrada"),
+    (["-o", "saida.csv", "SP", "110042490114"], "-o só vale para conferir um arquivo"),
 ]
 for args, mensagem in ruins:
     r = rodar(*args)
