@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <zip.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <cctype>
@@ -212,11 +213,47 @@ class Xml {
   std::exception_ptr erro_;
 };
 
-// Copies a part through, byte for byte, to a file, with text inserted at
-// chosen places. Keeps only what is not yet copied.
+// A part deflated (zlib's usual level) into a file as it is written, with
+// what a zip entry's header needs: its CRC and both sizes.
+class Deflacao {
+ public:
+  explicit Deflacao(std::FILE* f) : f_(f) {
+    if (deflateInit2(&z_, 6, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK) throw Erro("sem memória para o zlib");
+  }
+  ~Deflacao() { deflateEnd(&z_); }
+  Deflacao(const Deflacao&) = delete;
+  Deflacao& operator=(const Deflacao&) = delete;
+  void escrever(std::string_view s) {
+    crc = crc32_z(crc, reinterpret_cast<const Bytef*>(s.data()), s.size());
+    tamanho += s.size();
+    z_.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(s.data()));
+    z_.avail_in = static_cast<uInt>(s.size());
+    deflacionar(Z_NO_FLUSH);
+  }
+  void terminar() { deflacionar(Z_FINISH); }
+  std::uint64_t crc = crc32(0, nullptr, 0), tamanho = 0, comprimido = 0;
+
+ private:
+  void deflacionar(int modo) {
+    unsigned char b[pedaco];
+    do {
+      z_.next_out = b;
+      z_.avail_out = sizeof b;
+      deflate(&z_, modo);
+      const std::size_t n = sizeof b - z_.avail_out;
+      if (n > 0 && std::fwrite(b, 1, n, f_) != n) throw Erro_Escrita(std::string("erro ao escrever: ") + std::strerror(errno));
+      comprimido += n;
+    } while (z_.avail_out == 0 || (modo == Z_FINISH && z_.avail_in > 0));
+  }
+  std::FILE* f_;
+  z_stream z_{};
+};
+
+// Copies a part through, byte for byte, with text inserted at chosen
+// places. Keeps only what is not yet copied.
 class Copiador {
  public:
-  explicit Copiador(std::FILE* f) : f_(f) {}
+  explicit Copiador(Deflacao& f) : f_(f) {}
   void receber(std::string_view s) {
     guardado_.erase(0, usado_);
     base_ += usado_;
@@ -234,13 +271,12 @@ class Copiador {
     return std::string_view(guardado_).substr(static_cast<std::size_t>(de - base_), static_cast<std::size_t>(ate - de));
   }
   void escrever(std::string_view s) {
-    if (!s.empty() && std::fwrite(s.data(), 1, s.size(), f_) != s.size())
-      throw Erro_Escrita(std::string("erro ao escrever: ") + std::strerror(errno));
+    if (!s.empty()) f_.escrever(s);
   }
   void terminar() { ate(base_ + guardado_.size()); }
 
  private:
-  std::FILE* f_;
+  Deflacao& f_;
   std::string guardado_;
   std::uint64_t base_ = 0;  // where guardado_ begins in the part
   std::size_t usado_ = 0;   // of guardado_, copied or dropped
@@ -793,6 +829,59 @@ void copiar_arquivo(const std::string& de, const std::string& para) {
   if (erro) throw Erro_Escrita("erro ao escrever " + para + ": " + std::strerror(erro));
 }
 
+// A part already deflated, in a file: libzip, told its method, CRC and
+// sizes, copies it into the zip without inflating or deflating it again.
+// (Left to libzip, a new part is deflated at the best level, three times as
+// slow for a few per cent; Debian 12's libzip ignores a level asked for a
+// part whose method stays deflate.)
+struct Deflacionada {
+  std::string caminho;
+  std::FILE* f;
+  std::uint64_t tamanho, comprimido, crc;
+  zip_error_t erro;
+};
+
+zip_int64_t fonte_deflacionada(void* u, void* dados, zip_uint64_t n, zip_source_cmd_t comando) {
+  auto* d = static_cast<Deflacionada*>(u);
+  switch (comando) {
+    case ZIP_SOURCE_OPEN:
+      d->f = std::fopen(d->caminho.c_str(), "rb");
+      if (!d->f) zip_error_set(&d->erro, ZIP_ER_OPEN, errno);
+      return d->f ? 0 : -1;
+    case ZIP_SOURCE_READ: {
+      const std::size_t lido = std::fread(dados, 1, static_cast<std::size_t>(n), d->f);
+      if (lido == 0 && std::ferror(d->f)) {
+        zip_error_set(&d->erro, ZIP_ER_READ, errno);
+        return -1;
+      }
+      return static_cast<zip_int64_t>(lido);
+    }
+    case ZIP_SOURCE_CLOSE:
+      if (d->f) std::fclose(d->f);
+      d->f = nullptr;
+      return 0;
+    case ZIP_SOURCE_STAT: {
+      auto* st = static_cast<zip_stat_t*>(dados);
+      zip_stat_init(st);
+      st->valid = ZIP_STAT_SIZE | ZIP_STAT_COMP_SIZE | ZIP_STAT_CRC | ZIP_STAT_COMP_METHOD | ZIP_STAT_ENCRYPTION_METHOD;
+      st->size = d->tamanho;
+      st->comp_size = d->comprimido;
+      st->crc = static_cast<zip_uint32_t>(d->crc);
+      st->comp_method = ZIP_CM_DEFLATE;
+      st->encryption_method = ZIP_EM_NONE;
+      return sizeof(zip_stat_t);
+    }
+    case ZIP_SOURCE_ERROR: return zip_error_to_data(&d->erro, dados, n);
+    case ZIP_SOURCE_FREE: return 0;
+    case ZIP_SOURCE_SUPPORTS:
+      return zip_source_make_command_bitmap(ZIP_SOURCE_OPEN, ZIP_SOURCE_READ, ZIP_SOURCE_CLOSE, ZIP_SOURCE_STAT,
+                                            ZIP_SOURCE_ERROR, ZIP_SOURCE_FREE, -1);
+    default:
+      zip_error_set(&d->erro, ZIP_ER_OPNOTSUPP, 0);
+      return -1;
+  }
+}
+
 int cancelar(zip_t*, void* u) {
   const auto* parar = static_cast<const volatile std::sig_atomic_t*>(u);
   return parar && *parar ? 1 : 0;
@@ -805,8 +894,9 @@ void TPasta::Gravar(std::size_t planilha, std::size_t coluna, std::size_t novas,
   const std::string parte = tipo_ == Tipo::ods ? std::string("content.xml") : parte_da_folha(*d_, planilha);
   const zip_int64_t indice = localizar(d_->zip, parte);
 
-  // The sheet's new XML, first into a file of its own beside `destino`.
+  // The sheet's new XML, first deflated into a file of its own beside `destino`.
   Temporario xml;
+  Deflacionada pronta;
   {
     std::string modelo = destino + ".xml-XXXXXX";
     const int fd = ::mkstemp(modelo.data());
@@ -823,7 +913,8 @@ void TPasta::Gravar(std::size_t planilha, std::size_t coluna, std::size_t novas,
         if (f) std::fclose(f);
       }
     } fechar{f};
-    Copiador copiador(f);
+    Deflacao deflacao(f);
+    Copiador copiador(deflacao);
     auto alimentar = [&](Xml& x) {
       percorrer(*d_, parte, [&](std::string_view s) {
         copiador.receber(s);
@@ -840,20 +931,25 @@ void TPasta::Gravar(std::size_t planilha, std::size_t coluna, std::size_t novas,
       Folha_Xlsx folha(*d_, parte, &visitante, &copiador, coluna, novas);
       alimentar(folha);
     }
+    deflacao.terminar();
+    pronta = {xml.caminho, nullptr, deflacao.tamanho, deflacao.comprimido, deflacao.crc, {}};
     const int r = std::fclose(f);
     f = nullptr;
     if (r != 0) throw Erro_Escrita(std::string("erro ao escrever: ") + std::strerror(errno));
   }
 
   // The workbook's bytes, then the sheet's part replaced: libzip copies
-  // every unchanged entry as it was. It deflates the new part at its best
-  // level (Debian 12's libzip drops a level asked for a part whose method
-  // stays deflate): most of the time of a copy of a large sheet.
+  // every unchanged entry as it was, and the new one as deflated here.
   copiar_arquivo(d_->caminho, destino);
   int erro = 0;
   zip_t* z = zip_open(destino.c_str(), 0, &erro);
   if (!z) throw Erro("não foi possível reabrir " + destino + ": " + erro_zip(erro));
-  zip_source_t* fonte = zip_source_file(z, xml.caminho.c_str(), 0, -1);
+  zip_error_init(&pronta.erro);
+  struct Fim_Erro {
+    zip_error_t& e;
+    ~Fim_Erro() { zip_error_fini(&e); }
+  } fim_erro{pronta.erro};
+  zip_source_t* fonte = zip_source_function(z, &fonte_deflacionada, &pronta);
   if (!fonte || zip_file_replace(z, static_cast<zip_uint64_t>(indice), fonte, 0) != 0) {
     const std::string m = zip_strerror(z);
     if (fonte) zip_source_free(fonte);

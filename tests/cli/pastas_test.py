@@ -268,8 +268,9 @@ with zipfile.ZipFile(caminho("clientes.xlsx")) as z, zipfile.ZipFile(caminho("gr
     for n in z.namelist():
         g.writestr(n, z.read(n) if n != "xl/worksheets/sheet1.xml" else
                    f'<worksheet {NS}><sheetData>{linhas}</sheetData></worksheet>')
-# Killed while the sheet's XML is written, and while libzip writes the zip.
-for momento in (r"saida\.xlsx\.validar-ie-\w+$", r"saida\.xlsx\.validar-ie-\w+\.(?!xml-)\w+$"):
+# Killed while the sheet's XML is written (libzip's copy of the zip after
+# it takes a few milliseconds: its cancel callback looks at the same flag).
+for momento in (r"saida\.xlsx\.validar-ie-\w+\.xml-\w+$",):
     p = subprocess.Popen([VALIDAR_IE, "grande.xlsx", "-o", "saida.xlsx"], cwd=dir_, stdin=subprocess.DEVNULL,
                          stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
     limite = time.monotonic() + 60
