@@ -385,6 +385,9 @@ class Folha_Xlsx : public Xml {
     } else if (n == "t" && em_is_ && fonetico_ == 0) {
       em_t_ = true;
     } else if (n == "row") {
+      // The new cells take the row's prefix (x:row, written by some tools,
+      // wants x:c).
+      prefixo_.assign(nome, static_cast<std::size_t>(n.data() - nome));
       const char* r = atributo(atts, "r");
       linha_.numero = r ? inteiro(r, linha_.numero + 1) : linha_.numero + 1;
       linha_.celulas.clear();
@@ -437,8 +440,9 @@ class Folha_Xlsx : public Xml {
       const std::string estilo = a.cabecalho && !estilo_ultima_.empty() ? " s=\"" + estilo_ultima_ + "\"" : "";
       std::string novas;
       for (std::size_t k = 0; k < a.textos.size(); ++k)
-        novas += "<c r=\"" + Letras(coluna_ + k) + numero + "\" t=\"inlineStr\"" + estilo + "><is><t>" +
-                 escapar(a.textos[k]) + "</t></is></c>";
+        novas += "<" + prefixo_ + "c r=\"" + Letras(coluna_ + k) + numero + "\" t=\"inlineStr\"" + estilo + "><" +
+                 prefixo_ + "is><" + prefixo_ + "t>" + escapar(a.textos[k]) + "</" + prefixo_ + "t></" + prefixo_ +
+                 "is></" + prefixo_ + "c>";
       copiador_->escrever(novas);
     }
   }
@@ -493,7 +497,7 @@ class Folha_Xlsx : public Xml {
   bool em_linha_ = false, em_celula_ = false, em_v_ = false, em_is_ = false, em_t_ = false;
   int fonetico_ = 0;
   std::size_t coluna_celula_ = 0;
-  std::string tipo_, estilo_, estilo_ultima_, valor_;
+  std::string tipo_, estilo_, estilo_ultima_, valor_, prefixo_;
 };
 
 // ---- .ods ------------------------------------------------------------------

@@ -149,10 +149,18 @@ def sobras(prefixo):
 
 
 xlsx_pequeno(caminho("clientes.xlsx"))
+# The same with the sheet's elements prefixed (x:row, x:c), as some tools write it.
+with zipfile.ZipFile(caminho("clientes.xlsx")) as z, zipfile.ZipFile(caminho("prefixada.xlsx"), "w", zipfile.ZIP_DEFLATED) as p:
+    for n in z.namelist():
+        dados = z.read(n).decode()
+        if n == "xl/worksheets/sheet1.xml":
+            dados = re.sub(r"<(/?)(?![?])(\w+)", r"<\1x:\2", dados).replace("<x:worksheet xmlns=", "<x:worksheet xmlns:x=")
+        p.writestr(n, dados)
 os.makedirs(caminho("lo"))
 soffice("--convert-to", "ods", "--outdir", caminho("lo"), caminho("clientes.xlsx"))
 soffice("--convert-to", "xlsx:Calc MS Excel 2007 XML", "--outdir", caminho("lo"), caminho("lo/clientes.ods"))
-FIXTURAS = {"clientes.xlsx": "xl/worksheets/sheet1.xml", "lo/clientes.ods": "content.xml",
+FIXTURAS = {"clientes.xlsx": "xl/worksheets/sheet1.xml", "prefixada.xlsx": "xl/worksheets/sheet1.xml",
+            "lo/clientes.ods": "content.xml",
             "lo/clientes.xlsx": "xl/worksheets/sheet1.xml"}
 
 # ---- Each workbook in, the same workbook out ---------------------------------
@@ -174,7 +182,7 @@ for entrada, folha in FIXTURAS.items():
         xml = b.read(folha).decode()
     # The new header cell is styled as its neighbour, the formula is kept.
     if ext == "xlsx":
-        verificar(re.search(r'<c r="C1"[^>]* s="(\d+)".*<c r="E1"[^>]* s="\1"', xml) is not None,
+        verificar(re.search(r'<(x:|)c r="C1"[^>]* s="(\d+)".*<\1c r="E1"[^>]* s="\2"', xml) is not None,
                   f"{entrada}: o cabeçalho novo sem o estilo do vizinho")
         verificar("LEN(C2)" in xml, f"{entrada}: a fórmula sumiu")
     else:
