@@ -78,6 +78,10 @@ class Campo {
   std::string exibido() const { return estreito(modelo_.Exibido()); }
   std::string texto() const { return estreito(modelo_.Texto()); }
   std::string digitos() const { return estreito(modelo_.Digitos()); }
+  // The digits a new mask would place: those shown, then those a shorter mask kept aside.
+  std::string digitos_mantidos() const { return estreito(modelo_.Digitos_Mantidos()); }
+  // A paste with the field's own layout is typed as it is; any other, as its digits.
+  bool proprio_layout(const std::string& texto) const { return modelo_.Proprio_Layout(largo(texto)); }
   bool completa() const { return modelo_.Completa(); }
   int primeira_lacuna() const {
     const auto p = modelo_.Primeira_Lacuna();
@@ -126,6 +130,8 @@ class Lote {
   double invalida() const { return static_cast<double>(leitor_.contagem().invalida); }
   double erros() const { return static_cast<double>(leitor_.contagem().erro); }
   double isento() const { return static_cast<double>(leitor_.contagem().isento); }
+  double vazia() const { return static_cast<double>(leitor_.contagem().vazia); }
+  double em_branco() const { return static_cast<double>(leitor_.contagem().em_branco); }
 
  private:
   class Memoria final : public ckie::lote::Saida {
@@ -189,6 +195,8 @@ EMSCRIPTEN_BINDINGS(ckie) {
       .function("exibido", &Campo::exibido)
       .function("texto", &Campo::texto)
       .function("digitos", &Campo::digitos)
+      .function("digitosMantidos", &Campo::digitos_mantidos)
+      .function("proprioLayout", &Campo::proprio_layout)
       .function("completa", &Campo::completa)
       .function("primeiraLacuna", &Campo::primeira_lacuna)
       .function("digitar", &Campo::digitar)
@@ -209,5 +217,7 @@ EMSCRIPTEN_BINDINGS(ckie) {
       .function("invalida", &Lote::invalida)
       .function("erros", &Lote::erros)
       .function("isento", &Lote::isento)
+      .function("vazia", &Lote::vazia)
+      .function("emBranco", &Lote::em_branco)
       .function("erro", &Lote::erro);
 }

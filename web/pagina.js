@@ -28,6 +28,14 @@
     return p;
   }
 
+  // Without WebAssembly (missing, or switched off) the engine cannot start,
+  // and the module would only abort: the page says so instead of staying grey.
+  const semWebAssembly = () => { $('sem-webassembly').hidden = false; };
+  if (typeof WebAssembly !== 'object' || typeof WebAssembly.instantiate !== 'function') {
+    semWebAssembly();
+    return;
+  }
+
   CriarCKIE().then((M) => {
     window.CKIE = M;  // the engine, for the console
     const ESTADOS = M.estados().split(' ');
@@ -38,7 +46,14 @@
 
     // ---- The entry field ----------------------------------------------------
 
+    // A verdict, and its announcement, answer only for what was checked.
+    function limparVeredito() {
+      veredito.className = '';
+      veredito.replaceChildren();
+    }
+
     function mostrar(cursor) {
+      if (inscricao.value !== campo.exibido()) limparVeredito();
       inscricao.value = campo.exibido();
       inscricao.setSelectionRange(cursor, cursor);  // kept for the next focus too
     }
@@ -78,7 +93,7 @@
     function reformar(cursor, letra = formaAtual()?.letra ?? false, forma = undefined) {
       const proprias = formas.filter((f) => f.letra === letra);
       if (formas.length < 2 || !proprias.length) return cursor;
-      const n = campo.digitos().length;
+      const n = campo.digitosMantidos().length;  // those a shorter state kept aside too
       forma ??= proprias.find((f) => f.n >= n) ?? proprias[proprias.length - 1];
       if (forma.mascara === campo.mascara()) return cursor;
       const k = contar(campo.exibido().slice(0, cursor));
@@ -114,6 +129,17 @@
       if (recusou) recusado();
     }
 
+    // The field's own text pasted back comes back as it was, blanks included;
+    // any other (a spreadsheet's cell, "IE: 702.046.574.769") gives its
+    // digits, and SP's "P" when it begins with one.
+    function colar(texto, inicio, fim) {
+      if (campo.proprioLayout(texto)) return digitar(texto, inicio, fim, true);
+      const digitos = [...texto].filter(eDigito).join('');
+      const letra = /^\s*p/i.test(texto) && formas.some((f) => f.letra) ? 'P' : '';
+      if (digitos || !texto.trim()) digitar(letra + digitos, inicio, fim);
+      else recusado();
+    }
+
     function apagar(antes, inicio, fim) {
       let cursor = inicio;
       const letra = campo.mascara().startsWith('P');
@@ -132,7 +158,9 @@
       e.preventDefault();
       const { selectionStart: inicio, selectionEnd: fim } = inscricao;
       if (e.inputType.startsWith('insert')) {
-        digitar(e.data ?? e.dataTransfer?.getData('text/plain') ?? '', inicio, fim, e.inputType !== 'insertText');
+        const texto = e.data ?? e.dataTransfer?.getData('text/plain') ?? '';
+        if (e.inputType === 'insertText') digitar(texto, inicio, fim);
+        else colar(texto, inicio, fim);  // pasted, dropped, or the browser's replacement
       } else if (e.inputType.startsWith('delete')) {
         apagar(e.inputType.includes('Backward'), inicio, fim);
       }
@@ -169,6 +197,7 @@
     // Shapes the field for `uf`, keeping the digits typed; again when the rules change.
     function aplicar(uf, regrasMudaram = false) {
       if (!M.mascara(uf) || (uf === atual && !regrasMudaram)) return;
+      limparVeredito();
       atual = uf;
       formas = formasDe(uf);
       campo.definir(formas[0].mascara);
@@ -181,6 +210,7 @@
 
     for (const uf of ESTADOS) lista.append(new Option(uf));
     estado.addEventListener('input', (e) => {
+      limparVeredito();  // whatever the text now names, the verdict was for another
       const texto = estado.value;
       if (e.inputType === 'insertText') {
         // The first code that begins with what was typed, in capitals, its rest selected.
@@ -241,6 +271,50 @@
     const fonte = `${$('motor').textContent}\n${$('trabalhador').textContent}`;
     let trabalho = null, ultimo = null;
 
+    // What a file that is no text is, from its first bytes: the batch reader
+    // reads CSV and TSV, and would take any other file for one.
+    const NAO_TEXTO = [
+      // the first bytes, a text among the first 4 KiB ('' any), what the file is
+      ['PK\x03\x04', 'opendocument.spreadsheet', 'uma planilha do LibreOffice (ODS)'],
+      ['PK\x03\x04', 'xl/', 'uma pasta de trabalho do Excel (XLSX)'],
+      ['PK\x03\x04', '', 'um arquivo compactado (ZIP)'],
+      ['\xd0\xcf\x11\xe0\xa1\xb1\x1a\xe1', '', 'um documento do Office antigo (XLS ou DOC)'],
+      ['%PDF-', '', 'um documento PDF'],
+      ['\x89PNG', '', 'uma imagem PNG'],
+      ['\xff\xd8\xff', '', 'uma imagem JPEG'],
+      ['\x1f\x8b', '', 'um arquivo compactado (gzip)'],
+      ['\xff\xfe', '', ''],  // UTF-16 text, which the reader reads and writes back as it came
+      ['\xfe\xff', '', ''],
+    ];
+    async function naoTexto(f) {
+      const bytes = String.fromCharCode(...new Uint8Array(await f.slice(0, 4096).arrayBuffer()));
+      const tipo = NAO_TEXTO.find(([inicio, dentro]) => bytes.startsWith(inicio) && bytes.includes(dentro));
+      return tipo ? tipo[2] : bytes.includes('\0') ? 'um arquivo binário' : '';
+    }
+
+    let escolha = 0;  // the latest file chosen or dropped
+    async function receber(f) {
+      const vez = ++escolha;
+      const tipo = await naoTexto(f);
+      if (vez !== escolha) return;
+      if (!tipo) return conferirArquivo(f);
+      if (trabalho) trabalho.terminate();
+      trabalho = null;
+      ultimo = f;
+      progresso.hidden = true;
+      baixar.hidden = true;
+      resumo.textContent = `${f.name} é ${tipo}, não uma planilha CSV ou TSV: salve-a como CSV ou TSV e escolha esse arquivo.`;
+    }
+
+    // The reader's words are validar-ie's; the page names its own controls.
+    const TERMOS = [
+      [/com --uf e --ie \(nome ou posição\)/, 'em “Colunas e separador” (o nome no cabeçalho ou a posição)'],
+      [/--uf e --ie indicam a mesma coluna/, 'a coluna da UF e a do número são a mesma'],
+      [/^--uf\b/, 'Coluna da UF'],
+      [/^--ie\b/, 'Coluna do número'],
+    ];
+    const nossosTermos = (m) => TERMOS.reduce((t, [de, para]) => t.replace(de, para), m);
+
     function nomeResultado(nome) {
       const ponto = nome.lastIndexOf('.');
       return ponto > 0 ? `${nome.slice(0, ponto)}-conferida${nome.slice(ponto)}` : `${nome}-conferida.tsv`;
@@ -269,10 +343,10 @@
         }
         fim();
         if (data.tipo === 'falha') {
-          resumo.textContent = `Não foi possível conferir ${f.name}: ${data.mensagem}`;
+          resumo.textContent = `Não foi possível conferir ${f.name}: ${nossosTermos(data.mensagem)}`;
           return;
         }
-        const c = data.contagem, linhas = c.valida + c.invalida + c.erro + c.isento;
+        const c = data.contagem, linhas = c.valida + c.invalida + c.erro + c.isento + c.vazia + c.emBranco;
         const nome = nomeResultado(f.name);
         if (baixar.href) URL.revokeObjectURL(baixar.href);
         baixar.href = URL.createObjectURL(data.resultado);
@@ -283,7 +357,9 @@
         resumo.textContent = `${f.name}: ${plural(linhas, 'linha', 'linhas')} em ` +
           `${data.ms < 1000 ? `${numero(Math.max(1, Math.round(data.ms)))} ms` : `${(data.ms / 1000).toLocaleString('pt-BR', { maximumFractionDigits: 2 })} s`}: ` +
           `${plural(c.valida, 'válida', 'válidas')}, ${plural(c.invalida, 'inválida', 'inválidas')}, ` +
-          `${numero(c.erro)} com erro, ${plural(c.isento, 'isenta', 'isentas')}.`;
+          `${numero(c.erro)} com erro, ${plural(c.isento, 'isenta', 'isentas')}` +
+          // As validar-ie counts them: only when there are such records.
+          `${c.vazia ? `, ${plural(c.vazia, 'vazia', 'vazias')}` : ''}${c.emBranco ? `, ${numero(c.emBranco)} em branco` : ''}.`;
       };
       w.onerror = (e) => {
         e.preventDefault();
@@ -297,13 +373,14 @@
       });
     }
 
-    arquivo.addEventListener('change', () => { if (arquivo.files[0]) conferirArquivo(arquivo.files[0]); });
+    arquivo.addEventListener('change', () => { if (arquivo.files[0]) receber(arquivo.files[0]); });
     // The options apply to the file already chosen too.
     for (const opcao of [explica, $('coluna-uf'), $('coluna-ie'), $('separador')])
-      opcao.addEventListener('change', () => { if (ultimo) conferirArquivo(ultimo); });
+      opcao.addEventListener('change', () => { if (ultimo) receber(ultimo); });
     formulario.elements.regras.forEach((r) => r.addEventListener('change', () => {
+      limparVeredito();
       aplicar(atual, true);
-      if (ultimo) conferirArquivo(ultimo);
+      if (ultimo) receber(ultimo);
     }));
     // A file dropped anywhere is taken, never opened in place of the page.
     document.addEventListener('dragover', (e) => {
@@ -315,7 +392,7 @@
       e.preventDefault();
       soltar.classList.remove('sobre');
       const f = e.dataTransfer.files[0];
-      if (f) conferirArquivo(f);
+      if (f) receber(f);
     });
 
     // ---- Start: PE chosen, the field shaped and focused --------------------------
@@ -325,5 +402,5 @@
     inscricao.focus();
     mostrar(campo.proximaPosicao(0));
     document.documentElement.dataset.pronto = String(performance.now());
-  });
+  }, semWebAssembly);
 })();

@@ -4,7 +4,8 @@
 // (CriarCKIE) in the same script, which the page builds from its own text.
 // In: {arquivo: File, explica, vigentes, separador, uf, ie}, the options of
 // validar-ie's --explica, --regras, --separador, --uf and --ie ("": not given). Out: {tipo: 'progresso', lidos,
-// total} after each piece, then {tipo: 'fim', resultado: Blob, contagem, ms}
+// total} after each piece, then {tipo: 'fim', resultado: Blob (in the file's
+// own encoding, UTF-16 and Windows-1252 too), contagem, ms}
 // or {tipo: 'falha', mensagem}.
 const motor = CriarCKIE();
 const PEDACO = 1 << 22;
@@ -30,8 +31,14 @@ onmessage = async ({ data: { arquivo, explica, vigentes, separador, uf, ie } }) 
       postMessage({ tipo: 'progresso', lidos, total: arquivo.size });
     }
     lote.terminar();
+    // The reader looks at the file's first 64 KiB before it decides: a smaller
+    // file's usage error comes at its end.
+    if (lote.erro()) throw new Error(lote.erro());
     colher();
-    const contagem = { valida: lote.valida(), invalida: lote.invalida(), erro: lote.erros(), isento: lote.isento() };
+    const contagem = {
+      valida: lote.valida(), invalida: lote.invalida(), erro: lote.erros(), isento: lote.isento(),
+      vazia: lote.vazia(), emBranco: lote.emBranco(),
+    };
     const resultado = new Blob(partes, { type: arquivo.type || 'text/plain' });
     postMessage({ tipo: 'fim', resultado, contagem, ms: performance.now() - inicio });
   } catch (e) {

@@ -15,10 +15,11 @@ namespace ckie::formas::vigentes {
 inline constexpr Forma AC = com_condicao(formas::AC, {1, 2, "01"});
 inline constexpr Forma DF = com_condicao(formas::AC, {1, 2, "07 08"});  // AC and DF share one rule
 
-// AP: prefix 03. MA: prefix 12. MS: 28 or 50. PA: 15 or 75 to 79.
+// AP: prefix 03. MA: prefix 12. MS: 28, as classic (a prefix the tax office
+// opens is one more value here). PA: 15 or 75 to 79.
 inline constexpr Forma AP = com_condicao(formas::AP, {1, 2, "03"});
 inline constexpr Forma MA = com_condicao(formas::MA, {1, 2, "12"});
-inline constexpr Forma MS = com_condicao(formas::MS, {1, 2, "28 50"});
+inline constexpr Forma MS = com_condicao(formas::MS, {1, 2, "28"});
 inline constexpr Forma PA = com_condicao(formas::PA, {1, 2, "15 75-79"});
 
 // GO: prefix 20 to 29 opened beside 10, 11 and 15.

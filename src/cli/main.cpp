@@ -42,13 +42,15 @@ constexpr std::string_view ajuda = R"(Uso:
 O NUMERO pode vir com os separadores da máscara (pontos, traços, barras).
 
 No lote, cada registro de entrada dá um registro de saída, na ordem: o
-registro como veio, byte a byte, e o veredito (valida, invalida, erro, ou
-isento para o NUMERO "ISENTO" de um estado conhecido) como novo campo, no
-separador e nas aspas do arquivo. O separador (tabulação, ";" ou ",") vem
-do primeiro registro. Com dois campos, são UF e NUMERO; com mais, as colunas
-vêm do cabeçalho (UF, Estado, IE, Inscrição Estadual...) ou de --uf e --ie.
-O cabeçalho passa adiante com as colunas novas; as contagens vão para a
-saída de erros.
+registro como veio, byte a byte, e o veredito (valida, invalida, erro;
+isento para o NUMERO "ISENTO" de um estado conhecido; vazia para um número
+vazio ou NULL) como novo campo, no separador, nas aspas e na codificação do
+arquivo (UTF-8, Windows-1252 ou UTF-16). O separador (tabulação, ";" ou ",")
+vem do primeiro registro. Com dois campos, são UF e NUMERO, em qualquer
+ordem; com mais, as colunas vêm do cabeçalho (UF, Estado, IE, Inscr. Est.,
+Inscrição Estadual...) ou de --uf e --ie. A UF vale também por extenso ou
+pelo código do IBGE. O cabeçalho passa adiante com as colunas novas; as
+contagens vão para a saída de erros.
 
 Opções (as que levam valor: "--opção valor" ou "--opção=valor"):
   --explica, --explain   diz por que o número não foi validado
@@ -61,6 +63,9 @@ Opções (as que levam valor: "--opção valor" ou "--opção=valor"):
                          as colunas também por letras (--ie C)
   -o SAIDA, --saida=SAIDA  escreve em SAIDA (que só aparece completa) em vez da
                          saída padrão; de uma pasta, -o é obrigatório
+  --codificacao C        no lote, a codificação: utf-8, cp1252 ou utf-16
+                         (o padrão: a do início do arquivo)
+  --completar-zeros      no lote, valida o número a que só faltam zeros à esquerda
   -j N, --jobs=N         no lote, julga em N threads (a saída é a mesma, na mesma
                          ordem); o padrão: todos os processadores para um arquivo
                          de mais de 4 MiB, 1 para um arquivo menor ou um pipe
@@ -69,10 +74,11 @@ Opções (as que levam valor: "--opção valor" ou "--opção=valor"):
   -h, --help             mostra esta ajuda
   --version              mostra a versão
 
-Situação de saída: 0 válida (no lote, todas válidas ou isentas; em
+Situação de saída: 0 válida (no lote, todas válidas, isentas ou em branco; em
 --detecta, algum estado aceita); 1 não validada (no lote, alguma não;
 em --formata, o número não cabe no formato); 2 uso, leitura ou escrita
-incorretos; 3 o número não tem nenhum dígito; 4 numa conferência de um
+incorretos (também um estado desconhecido ou um arquivo que não é uma
+planilha); 3 o número não tem nenhum dígito; 4 numa conferência de um
 número, ISENTO de um estado conhecido. Com a saída num pipe já fechado,
 termina em silêncio pelo sinal SIGPIPE (com SIGPIPE ignorado, com 2).
 No lote interrompido por um sinal (INT, TERM, HUP), 128 + o sinal, depois

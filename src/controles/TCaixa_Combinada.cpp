@@ -4,6 +4,7 @@
 #include <QAccessibleWidget>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <utility>
 
 namespace {
 
@@ -61,6 +62,22 @@ QAccessibleInterface* Acessivel(const QString& classe, QObject* objeto) {
   return nullptr;
 }
 
+bool caractere(const QKeyEvent* e) {
+  return !e->text().isEmpty() && e->text()[0].isPrint() &&
+         !(e->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+}
+
+// Keys that edit the text or move its caret: in the open list they reach the
+// text, as with the list closed, instead of searching the list.
+bool tecla_de_texto(const QKeyEvent* e) {
+  switch (e->key()) {
+    case Qt::Key_Backspace: case Qt::Key_Delete: case Qt::Key_Left: case Qt::Key_Right:
+      return true;
+    default:
+      return caractere(e);
+  }
+}
+
 bool tecla_de_lista(const QKeyEvent* e) {
   switch (e->key()) {
     case Qt::Key_Up: case Qt::Key_Down: case Qt::Key_PageUp: case Qt::Key_PageDown: case Qt::Key_Home: case Qt::Key_End:
@@ -83,9 +100,20 @@ TCaixa_Combinada::TCaixa_Combinada(QWidget* parent) : QComboBox(parent) {
 }
 
 bool TCaixa_Combinada::eventFilter(QObject* alvo, QEvent* e) {
-  // In the open list the arrow keys pick as they do with it closed.
-  if (alvo != view() || e->type() != QEvent::KeyPress || !tecla_de_lista(static_cast<QKeyEvent*>(e)))
-    return QComboBox::eventFilter(alvo, e);
+  if (alvo != view() || e->type() != QEvent::KeyPress) return QComboBox::eventFilter(alvo, e);
+  auto* tecla = static_cast<QKeyEvent*>(e);
+  // In the open list typing goes to the text and completes, and the arrow
+  // keys pick, as they do with the list closed.
+  if (tecla_de_texto(tecla) && lineEdit()) {
+    // The first edit replaces the whole text, whether or not the platform
+    // kept it highlighted when the list took the focus.
+    const bool edita = tecla->key() != Qt::Key_Left && tecla->key() != Qt::Key_Right;
+    if (std::exchange(recem_aberta_, false) && edita) lineEdit()->selectAll();
+    keyPressEvent(tecla);
+    return true;
+  }
+  recem_aberta_ = false;
+  if (!tecla_de_lista(tecla)) return QComboBox::eventFilter(alvo, e);
   static_cast<QObject*>(view())->event(e);  // the list moves its highlight
   const int linha = view()->currentIndex().row();
   if (linha >= 0 && (linha != currentIndex() || currentText() != itemText(linha))) {
@@ -103,14 +131,20 @@ void TCaixa_Combinada::wheelEvent(QWheelEvent* e) {
 }
 
 void TCaixa_Combinada::keyPressEvent(QKeyEvent* e) {
-  const bool caractere = !e->text().isEmpty() && e->text()[0].isPrint() &&
-                         !(e->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
   if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
     e->accept();  // neither an insertion nor a selection
     return;
   }
   QComboBox::keyPressEvent(e);
-  if (caractere) completar();
+  if (caractere(e)) completar();
+}
+
+void TCaixa_Combinada::showPopup() {
+  // As the system's lists do: the text highlighted, so that what is typed
+  // into the open list replaces it.
+  QComboBox::showPopup();
+  if (lineEdit()) lineEdit()->selectAll();
+  recem_aberta_ = true;
 }
 
 void TCaixa_Combinada::completar() {
@@ -127,6 +161,11 @@ void TCaixa_Combinada::completar() {
     }
     edicao->setText(digitado + item.mid(digitado.size()));
     edicao->setSelection(static_cast<int>(digitado.size()), static_cast<int>(item.size() - digitado.size()));
+    if (view()->isVisible()) {  // the open list highlights the item reached
+      const QModelIndex indice = model()->index(i, modelColumn(), rootModelIndex());
+      view()->setCurrentIndex(indice);
+      view()->scrollTo(indice);
+    }
     if (mudou) emit Selecionado();
     return;
   }

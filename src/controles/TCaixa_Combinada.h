@@ -1,8 +1,9 @@
 // An editable drop-down list that completes as one types: the typed text,
 // then the rest of the first item it begins (letter case ignored), that rest
 // highlighted and the typed case kept ("s" gives "sC"). `Selecionado` is
-// emitted whenever an item is picked, reached with the arrow keys (the list
-// open or closed), or reached by typing; typing never adds an item. It takes
+// emitted whenever an item is picked, reached with the arrow keys, or reached
+// by typing, the list open or closed; typing never adds an item. Opening the
+// list highlights the text, so that typing replaces it. It takes
 // the focus by click or Tab, not by the wheel, and the wheel changes nothing
 // while it lacks the focus. Its accessible name is its own (or its label's),
 // never its current text, which is its value.
@@ -16,6 +17,8 @@ class TCaixa_Combinada : public QComboBox {
  public:
   explicit TCaixa_Combinada(QWidget* parent = nullptr);
 
+  void showPopup() override;
+
  signals:
   void Selecionado();
 
@@ -26,4 +29,6 @@ class TCaixa_Combinada : public QComboBox {
 
  private:
   void completar();
+
+  bool recem_aberta_ = false;  // the list opened, nothing typed into it yet
 };

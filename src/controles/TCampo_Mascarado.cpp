@@ -47,7 +47,10 @@ QString TCampo_Mascarado::Mensagem_Recusa() {
 
 void TCampo_Mascarado::setEditMask(const QString& mascara) {
   if (!(modelo_.Vazia() && mascara.isEmpty())) {  // a plain field stays as it is
-    const std::u16string digitos = modelo_.Vazia() ? u16(somente_digitos(QLineEdit::text())) : modelo_.Digitos();
+    // The model keeps the digits a shorter mask cannot show; a plain field
+    // holds them all in its text.
+    const std::u16string digitos =
+        modelo_.Vazia() ? u16(somente_digitos(QLineEdit::text())) : modelo_.Digitos_Mantidos();
     modelo_.Definir(u16(mascara));
     modelo_.Preencher(digitos);
     if (modelo_.Vazia())
@@ -239,13 +242,26 @@ void TCampo_Mascarado::apagar(bool antes) {
   alterado_ = true;
 }
 
-void TCampo_Mascarado::colar() { digitar(QApplication::clipboard()->text(), true); }
+void TCampo_Mascarado::colar() { colar(QApplication::clipboard()->text()); }
+
+void TCampo_Mascarado::colar(const QString& texto) {
+  // The field's own text comes back as it was, blanks included; anything
+  // else (a spreadsheet's cell, "IE: 702.046.574.769") gives its digits.
+  if (modelo_.Proprio_Layout(u16(texto))) {
+    digitar(texto, true);
+  } else if (const QString digitos = somente_digitos(texto); !digitos.isEmpty() || texto.trimmed().isEmpty()) {
+    digitar(digitos);
+  } else {  // nothing to type
+    QApplication::beep();
+    emit inputRejected();
+  }
+}
 
 void TCampo_Mascarado::mouseReleaseEvent(QMouseEvent* e) {
   // The middle button pastes the selection on X11.
   if (!modelo_.Vazia() && e->button() == Qt::MiddleButton && QApplication::clipboard()->supportsSelection()) {
     setCursorPosition(cursorPositionAt(e->position().toPoint()));
-    digitar(QApplication::clipboard()->text(QClipboard::Selection), true);
+    colar(QApplication::clipboard()->text(QClipboard::Selection));
     e->accept();
     return;
   }
@@ -259,7 +275,7 @@ void TCampo_Mascarado::contextMenuEvent(QContextMenuEvent* e) {
   }
   QMenu menu(this);
   menu.addAction(QStringLiteral("Copiar"), this, &QLineEdit::copy)->setEnabled(hasSelectedText());
-  menu.addAction(QStringLiteral("Colar"), this, &TCampo_Mascarado::colar);
+  menu.addAction(QStringLiteral("Colar"), this, qOverload<>(&TCampo_Mascarado::colar));
   menu.addAction(QStringLiteral("Selecionar tudo"), this, &QLineEdit::selectAll);
   menu.exec(e->globalPos());
 }

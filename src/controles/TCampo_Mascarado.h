@@ -2,8 +2,9 @@
 // blank digit positions, digits only, and a changed entry with a blank
 // position refused when the focus would leave it (by key, click, wheel or
 // program) or Enter is pressed. Escape brings back the text it held when it
-// last got the focus or was last set. A paste is typed in; what does not fit
-// is dropped with one beep. An empty mask leaves it a plain field.
+// last got the focus or was last set. A paste is typed in: the field's own
+// text as it is, any other text as its digits; what does not fit is dropped
+// with one beep. An empty mask leaves it a plain field.
 #pragma once
 
 #include <QLineEdit>
@@ -46,6 +47,7 @@ class TCampo_Mascarado : public QLineEdit {
   void digitar(const QString& texto, bool colando = false);
   void apagar(bool antes);
   void colar();
+  void colar(const QString& texto);
   void mostrar(std::size_t cursor);
   void guardar();
   void restaurar();

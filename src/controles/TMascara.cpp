@@ -7,7 +7,7 @@ constexpr bool digito(char16_t c) { return c >= u'0' && c <= u'9'; }
 }  // namespace
 
 void TMascara::Definir(std::u16string_view mascara) {
-  const std::u16string antes = Digitos();
+  const std::u16string antes = Digitos_Mantidos();
   mascara_ = mascara;
   Preencher(antes);
 }
@@ -18,6 +18,19 @@ void TMascara::Preencher(std::u16string_view digitos) {
   std::size_t k = 0;
   for (std::size_t i = 0; i < mascara_.size() && k < digitos.size(); ++i)
     if (posicao_digito(i)) digitos_[i] = digitos[k++];
+  if (k < digitos.size())
+    mantidos_.emplace(digitos);
+  else
+    mantidos_.reset();
+}
+
+bool TMascara::Proprio_Layout(std::u16string_view texto) const {
+  if (mascara_.empty() || texto.size() != mascara_.size()) return false;
+  for (std::size_t i = 0; i < texto.size(); ++i) {
+    const char16_t c = texto[i];
+    if (posicao_digito(i) ? !(digito(c) || c == u'_' || c == u' ') : c != separador(i)) return false;
+  }
+  return true;
 }
 
 std::u16string TMascara::com_lacunas(char16_t lacuna) const {
@@ -50,6 +63,7 @@ std::optional<std::size_t> TMascara::Digitar(std::size_t p, char16_t c, bool lac
   if (digito(c) || (lacunas && (c == u'_' || c == u' '))) {
     const std::size_t q = Proxima_Posicao(p);
     if (q >= mascara_.size()) return std::nullopt;
+    mantidos_.reset();
     digitos_[q] = digito(c) ? c : u'\0';
     const std::size_t depois = Proxima_Posicao(q + 1);
     if (depois > q + 1) pulou_ = depois;
@@ -64,8 +78,11 @@ std::optional<std::size_t> TMascara::Digitar(std::size_t p, char16_t c, bool lac
 
 void TMascara::Apagar(std::size_t de, std::size_t ate) {
   pulou_ = npos;
-  for (std::size_t i = de; i < ate && i < mascara_.size(); ++i)
-    if (posicao_digito(i)) digitos_[i] = u'\0';
+  for (std::size_t i = de; i < ate && i < mascara_.size(); ++i) {
+    if (!posicao_digito(i)) continue;
+    digitos_[i] = u'\0';
+    mantidos_.reset();
+  }
 }
 
 std::size_t TMascara::Apagar_Antes(std::size_t p) {
@@ -74,6 +91,7 @@ std::size_t TMascara::Apagar_Antes(std::size_t p) {
     --p;
     if (posicao_digito(p)) {
       digitos_[p] = u'\0';
+      mantidos_.reset();
       break;
     }
   }

@@ -16,9 +16,12 @@ class TMascara {
   explicit TMascara(char16_t separador_data = u'/') : separador_data_(separador_data) {}
 
   // A new mask keeps the digits: in order, they fill the new digit positions
-  // from the left; those that do not fit are dropped.
+  // from the left; those that do not fit are kept aside and come back with a
+  // longer mask, until the entry is edited (Digitar, Apagar, Apagar_Antes),
+  // so that stepping through shorter states loses none.
   void Definir(std::u16string_view mascara);
-  // Blanks every digit position, then fills them from the left with `digitos`.
+  // Blanks every digit position, then fills them from the left with
+  // `digitos`, keeping aside those that do not fit.
   void Preencher(std::u16string_view digitos);
   const std::u16string& Mascara() const { return mascara_; }
   bool Vazia() const { return mascara_.empty(); }
@@ -27,10 +30,19 @@ class TMascara {
   std::u16string Exibido() const { return com_lacunas(u'_'); }
   // The field's text: a space in each blank digit position.
   std::u16string Texto() const { return com_lacunas(u' '); }
-  // The digits, in order.
+  // The digits shown, in order.
   std::u16string Digitos() const;
+  // The digits a new mask would place: those shown, then those kept aside.
+  std::u16string Digitos_Mantidos() const { return mantidos_ ? *mantidos_ : Digitos(); }
   bool Completa() const { return !Primeira_Lacuna(); }
   std::optional<std::size_t> Primeira_Lacuna() const;
+
+  // A pasted text that has the mask's own layout: as long as the mask, its
+  // separators in place and a digit, "_" or " " in each digit position (the
+  // field's own text). Such a paste is typed with `lacunas`; any other is
+  // typed as its digits alone, blanks, parentheses and words between them
+  // counting only as separators.
+  bool Proprio_Layout(std::u16string_view texto) const;
 
   // Typing `c` with the caret at `p`: a digit fills the first digit position
   // from p on and the caret goes to the next one, past separators; the
@@ -56,6 +68,8 @@ class TMascara {
   char16_t separador_data_;
   std::u16string mascara_;
   std::u16string digitos_;  // one per position: the digit, or 0 when blank
+  // The digits as last set, while more than the mask shows; none once edited.
+  std::optional<std::u16string> mantidos_;
   static constexpr std::size_t npos = static_cast<std::size_t>(-1);
   std::size_t pulou_ = npos;  // where the caret landed when the last digit skipped a separator
 };

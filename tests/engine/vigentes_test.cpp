@@ -38,6 +38,7 @@ const Caso casos[] = {
     {"BA", "10000063", true, ""},
     // GO: prefixes 20 to 29 opened.
     {"GO", "200000004", false, ""},  // S = 18, r = 7
+    {"GO", "290000009", false, ""},
     {"GO", "200000005", false, "dígito verificador 9: esperado 4, encontrado 5"},
     {"GO", "121234565", false, "dígitos 1 e 2: esperado 10, 11, 15 ou de 20 a 29, encontrado 12"},
     {"GO", "110944021", true, ""},   // the single number still stands
@@ -46,12 +47,14 @@ const Caso casos[] = {
     {"TO", "29010227836", true, ""},
     // DF: prefix 07 or 08. AC: prefix 01.
     {"DF", "0722971028236", true, ""},
+    {"DF", "0800000000095", true, ""},  // 08 since 07 ran out
     {"DF", "9247411667767", true, "dígitos 1 e 2: esperado 07 ou 08, encontrado 92"},
     {"AC", "0100000000082", true, ""},
     {"AC", "0722971028236", true, "dígitos 1 e 2: esperado 01, encontrado 07"},
     // RS: past 467, and 800 and 900; 000 still refused.
     {"RS", "4681234566", false, ""},
     {"RS", "8001234566", false, ""},  // S = 93, r = 5
+    {"RS", "9001234564", false, ""},
     {"RS", "0001234560", false, "dígitos 1 a 3: esperado de 001 a 999, encontrado 000"},
     // RN: prefix 20; nine digits, or ten with weights 10 to 2 (example 2000400400).
     {"RN", "2000400400", false, ""},
@@ -68,17 +71,22 @@ const Caso casos[] = {
     {"SP", "790.443.516.292", true, ""},
     {"SP", "1000000010079", true, "forma de 12 dígitos: esperados 12 dígitos, recebidos 13; "
                                   "forma de produtor rural: esperado P antes dos dígitos"},
-    // MS: 28 or 50. PA: 15 or 75 to 79. AP: 03. MA: 12.
-    {"MS", "500000000", false, ""},  // S = 45, r = 1
+    // MS: 28 only, as classic; no number beginning with 50 was ever issued.
+    {"MS", "501234560", false, "dígitos 1 e 2: esperado 28, encontrado 50"},
+    {"MS", "500000000", false, "dígitos 1 e 2: esperado 28, encontrado 50"},  // its check digit right
+    {"MS", "283559578", true, ""},
     {"MS", "280000006", true, ""},
+    // PA: 15 or 75 to 79 (both ends of the new range). AP: 03. MA: 12.
     {"PA", "750000007", false, ""},  // S = 103, r = 4
+    {"PA", "790000008", false, ""},
     {"PA", "159999995", true, ""},
     {"AP", "030000012", true, ""},
     {"AP", "010000070", true, "dígitos 1 e 2: esperado 03, encontrado 01"},
     {"MA", "120000385", true, ""},
     {"MA", "082123454", true, "dígitos 1 e 2: esperado 12, encontrado 08"},
-    // MT: 9 to 11 digits, no more.
+    // MT: 9 to 11 digits, no more; the nine-digit numbers issued since 2023 begin with 14.
     {"MT", "123456789", true, ""},
+    {"MT", "140000003", true, ""},
     {"MT", "0012345678912345", true, "esperados de 9 a 11 dígitos, recebidos 16"},
     // RO: the fourteen-digit form only, up to fourteen digits.
     {"RO", "123456789", true, ""},

@@ -419,8 +419,16 @@ class Janela : public QObject {
     QTest::newRow("como o texto") << "12.3.45 .       - " << "12.3.45_._______-_" << 0;
     QTest::newRow("formatado") << "18.1.001.0000004-9" << "18.1.001.0000004-9" << 0;
     QTest::newRow("dígitos") << "18100100000049" << "18.1.001.0000004-9" << 0;
-    QTest::newRow("letras no meio") << "18a1" << "18.1.___._______-_" << 1;
+    // Any other text gives its digits: blanks, parentheses, words only separate them.
+    QTest::newRow("letras no meio") << "18a1" << "18.1.___._______-_" << 0;
     QTest::newRow("um milhão de dígitos") << QString(1'000'000, u'7') << "77.7.777.7777777-7" << 1;
+    QTest::newRow("branco à frente") << " 80.8.471.9046392-7" << "80.8.471.9046392-7" << 0;
+    QTest::newRow("branco atrás") << "80.8.471.9046392-7 " << "80.8.471.9046392-7" << 0;
+    QTest::newRow("brancos no meio") << "80 8 471 9046392 7" << "80.8.471.9046392-7" << 0;
+    QTest::newRow("parênteses") << "(80) 8-471-9046392-7" << "80.8.471.9046392-7" << 0;
+    QTest::newRow("com palavra") << "IE: 80.8.471.9046392-7" << "80.8.471.9046392-7" << 0;
+    QTest::newRow("de outro estado") << "702.046.574.769" << "70.2.046.574769_-_" << 0;
+    QTest::newRow("sem dígitos") << "IE:" << vazio_PE << 1;
   }
   void colar() {
     QFETCH(QString, colado);
@@ -432,7 +440,30 @@ class Janela : public QObject {
     colar(form->MaskEdit1, colado);
     QCOMPARE(exibido(), campo);
     QCOMPARE(bipe.count(), bipes);
-    QVERIFY(form->MaskEdit1->Modified());
+    QCOMPARE(form->MaskEdit1->Modified(), campo != vazio_PE);
+  }
+  // A paste over the whole selection of SP's field, as a clerk pastes a
+  // spreadsheet's cell: the number validates.
+  void colarDaPlanilha_data() {
+    QTest::addColumn<QString>("colado");
+    QTest::newRow("branco à frente") << " 702.046.574.769";
+    QTest::newRow("brancos") << "702 046 574 769";
+    QTest::newRow("parênteses") << "(702) 046-574-769";
+    QTest::newRow("com palavra") << "IE: 702.046.574.769";
+    QTest::newRow("tabulação e quebra de linha") << "\t702.046.574.769\r\n";
+  }
+  void colarDaPlanilha() {
+    QFETCH(QString, colado);
+    QCOMPARE(ckie::Validar("702.046.574.769", "SP"), ckie::Veredito::valida);
+    escolher(QStringLiteral("SP"));
+    digitar("1234");
+    QTest::keyClick(form->MaskEdit1, Qt::Key_A, Qt::ControlModifier);
+    colar(form->MaskEdit1, colado);
+    QCOMPARE(exibido(), QStringLiteral("702.046.574.769"));
+    Caixas caixas;
+    checar();
+    QCOMPARE(caixas.vistas.size(), size_t{1});
+    QCOMPARE(caixas.vistas[0].texto, QStringLiteral("A IE fornecida foi validada."));
   }
   void colarOProprioTexto() {
     digitar("12345");
@@ -483,6 +514,79 @@ class Janela : public QObject {
     QTest::keyClick(lista, Qt::Key_Return);
     QTRY_VERIFY(!lista->isVisible());
     QCOMPARE(form->ComboBox1->currentText(), QStringLiteral("PR"));
+  }
+
+  // Typing into the open list is typing into the list: each character goes
+  // to the text, which completes and re-shapes the field; the list stays
+  // open with the item reached highlighted, and Enter picks it.
+  void digitarNaListaAberta_data() {
+    QTest::addColumn<QString>("digitado");
+    QTest::addColumn<QString>("texto");
+    QTest::addColumn<int>("item");
+    QTest::addColumn<QString>("mascara");
+    QTest::newRow("s") << "s" << "sC" << 23 << "0000";
+    QTest::newRow("S") << "S" << "SC" << 23 << "000.000.000";
+    QTest::newRow("ro") << "ro" << "ro" << 21 << "0000";
+    QTest::newRow("RO") << "RO" << "RO" << 21 << "000.00000-0";
+    QTest::newRow("se, apagado, p") << "se\bp" << "sp" << 24 << "0000";
+  }
+  void digitarNaListaAberta() {
+    QFETCH(QString, digitado);
+    QFETCH(QString, texto);
+    QFETCH(int, item);
+    QFETCH(QString, mascara);
+    // The arrow, at the list's right end, opens it.
+    const QPoint seta(form->ComboBox1->width() - 4, form->ComboBox1->height() / 2);
+    QTest::mouseClick(form->windowHandle(), Qt::LeftButton, {}, form->ComboBox1->mapTo(form, seta));
+    QAbstractItemView* lista = form->ComboBox1->view();
+    QTRY_VERIFY(lista->isVisible());
+    for (const QChar c : digitado) {
+      if (c == u'\b')
+        QTest::keyClick(lista, Qt::Key_Backspace);
+      else
+        QTest::keyClicks(lista, QString(c));
+    }
+    QCOMPARE(form->ComboBox1->currentText(), texto);
+    QCOMPARE(form->ComboBox1->currentIndex(), item);
+    QCOMPARE(form->MaskEdit1->EditMask(), mascara);
+    QVERIFY(lista->isVisible());
+    QCOMPARE(lista->currentIndex().row(), item);
+    QTest::keyClick(lista, Qt::Key_Return);
+    QTRY_VERIFY(!lista->isVisible());
+    const QString uf = form->ComboBox1->itemText(item);
+    QCOMPARE(form->ComboBox1->currentText(), uf);
+    QCOMPARE(form->MaskEdit1->EditMask(), QString::fromLatin1(ckie::Mascara(uf.toStdString()).data()));
+    QCOMPARE(form->ComboBox1->count(), 27);
+  }
+
+  // The digits typed survive a walk through states with fewer positions, and
+  // each state shows those that fit; an edit on the way keeps what it shows.
+  void digitosAtravesDeEstadosMenores() {
+    digitar("18100100000049");
+    QTest::keyClick(form->MaskEdit1, Qt::Key_Tab);
+    QTest::keyClick(form->Button1, Qt::Key_Tab);
+    QVERIFY(form->ComboBox1->hasFocus());
+    const QStringList caminho = {"PI", "RJ", "PI", "PE"};
+    const QStringList vistos = {"181001000", "18.100.10-0", "181001000", "18.1.001.0000004-9"};
+    for (int i = 0; i < caminho.size(); ++i) {
+      QTest::keyClick(form->ComboBox1, i < 2 ? Qt::Key_Down : Qt::Key_Up);
+      QCOMPARE(form->ComboBox1->currentText(), caminho[i]);
+      QCOMPARE(exibido(), vistos[i]);
+      QVERIFY(!form->MaskEdit1->Modified());
+    }
+    Caixas caixas;
+    checar();
+    QCOMPARE(caixas.vistas.size(), size_t{1});
+    QCOMPARE(caixas.vistas[0].texto, QStringLiteral("A IE fornecida foi validada."));
+
+    // Edited in RJ's eight positions, the entry is what RJ shows.
+    escolher(QStringLiteral("RJ"));
+    clicar(form->MaskEdit1);
+    QTest::keyClick(form->MaskEdit1, Qt::Key_End);
+    QTest::keyClick(form->MaskEdit1, Qt::Key_Backspace);
+    QTest::keyClicks(form->MaskEdit1, "7");
+    escolher(QStringLiteral("PE"));
+    QCOMPARE(exibido(), QStringLiteral("18.1.001.07_____-_"));
   }
 
   // The boxes open centred on the screen, modal over the window, and never

@@ -1,5 +1,6 @@
-// Headless Debian Chromium under puppeteer-core, on a fresh profile, with
-// the page's every request and console error recorded.
+// Headless Debian Chromium under puppeteer-core, on a fresh profile (with
+// `extra` flags of Chromium's), with the page's every request and console
+// error recorded.
 import { mkdtempSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
@@ -11,10 +12,10 @@ export const PAGINA = resolve(raiz, process.env.PAGINA ?? 'build/web/validador-i
 export const URL_PAGINA = pathToFileURL(PAGINA).href;
 export const VALIDAR_IE = resolve(raiz, process.env.VALIDAR_IE ?? 'build/release/src/cli/validar-ie');
 
-export async function abrirNavegador() {
+export async function abrirNavegador(...extra) {
   const perfil = mkdtempSync(join(tmpdir(), 'validador-ie-chromium-'));
   const args = ['--headless', '--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
-    '--disable-component-update', '--disable-sync', `--user-data-dir=${perfil}`];
+    '--disable-component-update', '--disable-sync', `--user-data-dir=${perfil}`, ...extra];
   if (process.getuid?.() === 0) args.push('--no-sandbox');  // Chromium refuses root otherwise
   const navegador = await puppeteer.launch({
     executablePath: process.env.CHROMIUM ?? '/usr/bin/chromium', headless: true, args, pipe: true,
@@ -27,8 +28,9 @@ export async function abrirNavegador() {
   return navegador;
 }
 
-// A tab on the page, ready once the engine has shaped the field.
-export async function abrirPagina(navegador, { largura = 800, altura = 600, escala = 1 } = {}) {
+// A tab on the page, ready once the engine has shaped the field (or once
+// loaded, with `pronta` false).
+export async function abrirPagina(navegador, { largura = 800, altura = 600, escala = 1, pronta = true } = {}) {
   const pagina = await navegador.newPage();
   pagina.pedidos = [];
   pagina.erros = [];
@@ -37,6 +39,6 @@ export async function abrirPagina(navegador, { largura = 800, altura = 600, esca
   pagina.on('console', (m) => { if (m.type() === 'error') pagina.erros.push(m.text()); });
   await pagina.setViewport({ width: largura, height: altura, deviceScaleFactor: escala });
   await pagina.goto(URL_PAGINA);
-  await pagina.waitForSelector('html[data-pronto]');
+  if (pronta) await pagina.waitForSelector('html[data-pronto]');
   return pagina;
 }

@@ -7,9 +7,12 @@ import { execFileSync, spawnSync } from 'node:child_process';
 import { mkdtempSync, readFileSync, readdirSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
+import { fileURLToPath } from 'node:url';
 import { after, before, describe, test } from 'node:test';
 
 import { URL_PAGINA, VALIDAR_IE, abrirNavegador, abrirPagina } from './navegador.mjs';
+
+const RAIZ = fileURLToPath(new URL('../..', import.meta.url));
 
 const VALIDA = 'A IE fornecida foi validada.';
 const INVALIDA = 'A IE fornecida não foi validada.';
@@ -58,6 +61,13 @@ async function limpar(p) {
 async function regras(p, quais) {
   await p.click(`input[name=regras][value=${quais}]`);
 }
+
+// A paste as the browser delivers it (Ctrl+V, the context menu, a drop).
+const colar = (p, texto) => p.$eval('#inscricao', (e, texto) => {
+  const dados = new DataTransfer();
+  dados.setData('text/plain', texto);
+  e.dispatchEvent(new InputEvent('beforeinput', { inputType: 'insertFromPaste', dataTransfer: dados, cancelable: true, bubbles: true }));
+}, texto);
 
 describe('o número', { timeout: 120_000 }, () => {
   test('abre com PE escolhido, o campo no formato de PE e com o foco', async () => {
@@ -151,7 +161,9 @@ describe('o número', { timeout: 120_000 }, () => {
     assert.equal((await campo(p)).valor, '________-_');
     await digitar(p, '123456789');
     await p.click('#checar');
-    assert.deepEqual(await veredito(p), { texto: INVALIDA, motivo: motivo('XX', '123456789', 'vigentes') });
+    // validar-ie refuses the state itself (exit 2); the page's check says why the number cannot pass.
+    assert.equal(spawnSync(VALIDAR_IE, ['--explica', 'XX', '123456789']).status, 2);
+    assert.deepEqual(await veredito(p), { texto: INVALIDA, motivo: 'Motivo: estado desconhecido.' });
     await p.close();
   });
 
@@ -177,13 +189,75 @@ describe('o número', { timeout: 120_000 }, () => {
     const p = await abrirPagina(navegador);
     await regras(p, 'classicas');
     await p.focus('#inscricao');
-    await p.evaluate(() => {
-      const dados = new DataTransfer();
-      dados.setData('text/plain', '12.3.4_6.7______-_');
-      document.getElementById('inscricao').dispatchEvent(new InputEvent('beforeinput', {
-        inputType: 'insertFromPaste', dataTransfer: dados, cancelable: true, bubbles: true }));
-    });
+    await colar(p, '12.3.4_6.7______-_');
     assert.equal((await campo(p)).valor, '12.3.4_6.7______-_');
+    await p.close();
+  });
+
+  test('um número colado de uma planilha ou de um texto, com brancos ou palavras, é conferido', async () => {
+    const p = await abrirPagina(navegador);
+    await escolher(p, 'SP');
+    const casos = [
+      // pasted, the field
+      [' 702.046.574.769', '702.046.574.769'],
+      ['702 046 574 769', '702.046.574.769'],
+      ['(702) 046-574-769', '702.046.574.769'],
+      ['IE: 702.046.574.769', '702.046.574.769'],
+      ['\t702.046.574.769\r\n', '702.046.574.769'],
+      [' P-01100424.3/002 ', 'P-01100424.3/002'],  // the rural producer keeps the P
+    ];
+    for (const [colado, valor] of casos) {
+      await p.$eval('#inscricao', (e) => { e.focus(); e.select(); });
+      await colar(p, colado);
+      assert.equal((await campo(p)).valor, valor, JSON.stringify(colado));
+      await p.keyboard.press('Enter');
+      assert.deepEqual(await veredito(p), { texto: VALIDA, motivo: '' }, JSON.stringify(colado));
+    }
+    // No digit at all: refused, the field as it was.
+    await colar(p, 'IE:');
+    assert.equal((await campo(p)).valor, 'P-01100424.3/002');
+    await p.close();
+  });
+
+  test('o estado digitado letra a letra depois do número guarda todos os dígitos', async () => {
+    // Each goes through a state with fewer digits: MA, SC, PA, RJ; PE in its longest form.
+    for (const [uf, letras] of [['MG', 'mg'], ['SP', 'sp'], ['PE', 'pe'], ['RS', 'rs']]) {
+      const p = await abrirPagina(navegador);
+      const numero = gerados(uf, 8, 'vigentes').filter((n) => !n.startsWith('P')).sort((a, b) => b.length - a.length)[0];
+      const digitos = numero.replace(/\D/g, '');
+      await digitar(p, digitos);
+      await p.keyboard.press('Tab');
+      await p.keyboard.type(letras);
+      assert.equal((await lista(p)).valor, uf);
+      assert.equal((await campo(p)).valor, numero, `${uf} ${numero}`);
+      await p.keyboard.press('Enter');
+      assert.deepEqual(await veredito(p), { texto: VALIDA, motivo: '' }, `${uf} ${numero}`);
+      await p.close();
+    }
+  });
+
+  test('o veredito some, e seu anúncio também, quando o número, o estado ou as regras mudam', async () => {
+    const p = await abrirPagina(navegador);
+    const mudancas = {
+      'o último dígito': async () => { await p.focus('#inscricao'); await p.keyboard.press('End'); await p.keyboard.press('Backspace'); await p.keyboard.type('9'); },
+      'um dígito apagado': async () => { await p.focus('#inscricao'); await p.keyboard.press('End'); await p.keyboard.press('Backspace'); },
+      'Esc': async () => { await p.focus('#inscricao'); await p.keyboard.press('Backspace'); await p.keyboard.press('Escape'); },
+      'um colado': async () => { await p.$eval('#inscricao', (e) => e.select()); await colar(p, '639.213.232.679'); },
+      'o estado': () => escolher(p, 'sc'),
+      'um estado que não há': () => escolher(p, 'X'),
+      'as setas': async () => { await p.focus('#estado'); await p.keyboard.press('ArrowDown'); },
+      'as regras': () => regras(p, 'classicas'),
+    };
+    for (const [nome, mudar] of Object.entries(mudancas)) {
+      await escolher(p, 'SP');
+      await regras(p, 'vigentes');
+      await limpar(p);
+      await p.keyboard.type('639.213.232.678');
+      await p.keyboard.press('Enter');
+      assert.equal((await veredito(p)).texto, VALIDA, nome);
+      await mudar();
+      assert.deepEqual(await p.$eval('#veredito', (e) => [e.className, e.childNodes.length]), ['', 0], nome);
+    }
     await p.close();
   });
 
@@ -262,6 +336,27 @@ describe('o número', { timeout: 120_000 }, () => {
     await p.close();
   });
 
+  test('sem WebAssembly, a página diz em português que este navegador não a executa, e quais executam', async () => {
+    // V8 without its compilers, as in the browsers' hardened modes, has no WebAssembly.
+    const semWasm = await abrirNavegador('--js-flags=--jitless');
+    try {
+      const p = await abrirPagina(semWasm, { pronta: false });
+      assert.equal(await p.evaluate(() => typeof WebAssembly), 'undefined');
+      const aviso = await p.$eval('#sem-webassembly', (e) => ({ visivel: e.checkVisibility(), texto: e.textContent, papel: e.getAttribute('role') }));
+      assert.equal(aviso.visivel, true);
+      assert.equal(aviso.papel, 'alert');
+      assert.match(aviso.texto.replace(/\s+/g, ' '), /^Este navegador não consegue executar o validador: ele precisa de WebAssembly.* Firefox, Chrome, Edge, Safari ou Opera\.$/);
+      assert.equal(await p.$eval('#checar', (e) => e.disabled), true);
+      assert.deepEqual(p.erros, []);
+    } finally {
+      await semWasm.close();
+    }
+    // With it, the notice stays hidden.
+    const p = await abrirPagina(navegador);
+    assert.equal(await p.$eval('#sem-webassembly', (e) => e.checkVisibility()), false);
+    await p.close();
+  });
+
   test('cabe na largura de um telefone sem rolar de lado', async () => {
     const p = await abrirPagina(navegador, { largura: 320, altura: 640 });
     assert.ok(await p.evaluate(() => document.documentElement.scrollWidth <= window.innerWidth));
@@ -269,6 +364,81 @@ describe('o número', { timeout: 120_000 }, () => {
     assert.ok(botao <= 320, `the button reaches ${botao}px`);
     await p.close();
   });
+});
+
+describe('a acessibilidade, nos esquemas claro e escuro', { timeout: 120_000 }, () => {
+  const AXE = readFileSync(new URL('../node_modules/axe-core/axe.min.js', import.meta.url), 'utf8');
+  // WCAG's contrast ratio of two computed colours "rgb(r, g, b)".
+  const contraste = (a, b) => {
+    const luz = (cor) => {
+      const [r, g, b] = cor.match(/[\d.]+/g).slice(0, 3).map((v) => {
+        const c = v / 255;
+        return c <= 0.04045 ? c / 12.92 : ((c + 0.055) / 1.055) ** 2.4;
+      });
+      return 0.2126 * r + 0.7152 * g + 0.0722 * b;
+    };
+    const [claro, escuro] = [luz(a), luz(b)].sort((x, y) => y - x);
+    return (claro + 0.05) / (escuro + 0.05);
+  };
+
+  for (const esquema of ['light', 'dark']) {
+    test(`o anel de foco contrasta 3:1 com a página em cada parada do Tab (${esquema})`, async () => {
+      const p = await abrirPagina(navegador);
+      await p.emulateMediaFeatures([{ name: 'prefers-color-scheme', value: esquema }]);
+      await p.$eval('.colunas', (e) => { e.open = true; });  // its fields too
+      const fundo = await p.$eval('body', (e) => getComputedStyle(e).backgroundColor);
+      assert.equal(fundo, esquema === 'dark' ? 'rgb(18, 18, 18)' : 'rgb(255, 255, 255)');
+      const vistos = [];
+      for (let i = 0; i < 15; ++i) {
+        if (i > 0) await p.keyboard.press('Tab');  // from the field, focused at start
+        const foco = await p.evaluate(() => {
+          const e = document.activeElement, c = getComputedStyle(e);
+          return { nome: e.id || e.name || e.tagName, visivel: e.matches(':focus-visible'), estilo: c.outlineStyle, largura: parseFloat(c.outlineWidth), cor: c.outlineColor };
+        });
+        if (foco.nome === 'BODY') break;  // past the last stop
+        vistos.push(foco.nome);
+        assert.equal(foco.visivel, true, foco.nome);
+        assert.equal(foco.estilo, 'solid', foco.nome);
+        assert.ok(foco.largura >= 2, `${foco.nome}: ${foco.largura}px`);
+        const r = contraste(foco.cor, fundo);
+        assert.ok(r >= 3, `${foco.nome}: ${foco.cor} on ${fundo} is ${r.toFixed(2)}:1`);
+      }
+      assert.deepEqual(vistos, ['inscricao', 'estado', 'checar', 'regras', 'arquivo', 'explica', 'SUMMARY', 'coluna-uf', 'coluna-ie', 'separador']);
+      await p.close();
+    });
+
+    test(`axe-core não acha falha: ao abrir, com cada veredito, a recusa e o resumo (${esquema})`, async () => {
+      const p = await abrirPagina(navegador);
+      await p.emulateMediaFeatures([{ name: 'prefers-color-scheme', value: esquema }]);
+      await p.evaluate(AXE);
+      await p.click('.colunas summary');
+      const falhas = async (quando) => {
+        const r = await p.evaluate(() => axe.run(document, { resultTypes: ['violations'] }));
+        return r.violations.map((v) => `${quando}: ${v.id} ${v.nodes.map((n) => n.target.join(' ')).join(', ')}`);
+      };
+      const achadas = await falhas('ao abrir');
+      const estados = [
+        ['válida', 'SE', '27123456-3'],
+        ['inválida', 'SE', '27123456-4'],
+        ['erro', 'SE', ''],
+        ['recusa', 'SE', '271'],
+      ];
+      for (const [quando, uf, numero] of estados) {
+        await escolher(p, uf);
+        await limpar(p);
+        await p.keyboard.type(numero);
+        await p.keyboard.press('Enter');
+        achadas.push(...await falhas(quando));
+      }
+      const caminho = join(dir, `pasta-${esquema}.xlsx`);
+      writeFileSync(caminho, 'PK\x03\x04xl/');
+      await (await p.$('#arquivo')).uploadFile(caminho);
+      await p.waitForFunction(() => document.getElementById('resumo').textContent);
+      achadas.push(...await falhas('o resumo'));
+      assert.deepEqual(achadas, []);
+      await p.close();
+    });
+  }
 });
 
 describe('a planilha', { timeout: 120_000 }, () => {
@@ -301,6 +471,19 @@ describe('a planilha', { timeout: 120_000 }, () => {
 
   const esperar = (p) => p.waitForSelector('#baixar:not([hidden])');
 
+  // The counts validar-ie reports on standard error, as the page's summary words them.
+  function resumoEsperado(nome, erros) {
+    const [, linhas, valida, invalida, erro, isento, , vazia, , branco] = erros.toString()
+      .match(/(\d+) linhas: (\d+) valida, (\d+) invalida, (\d+) erro, (\d+) isento(, (\d+) vazia)?(, (\d+) em branco)?\n/)
+      .map((n) => Number(n ?? 0));
+    const numero = (n) => n.toLocaleString('pt-BR');
+    const plural = (n, um, varios) => `${numero(n)} ${n === 1 ? um : varios}`;
+    return `${nome}: ${plural(linhas, 'linha', 'linhas')}: ${plural(valida, 'válida', 'válidas')}, ` +
+      `${plural(invalida, 'inválida', 'inválidas')}, ${numero(erro)} com erro, ${plural(isento, 'isenta', 'isentas')}` +
+      `${vazia ? `, ${plural(vazia, 'vazia', 'vazias')}` : ''}${branco ? `, ${numero(branco)} em branco` : ''}.`;
+  }
+  const resumoSemTempo = async (p) => (await p.$eval('#resumo', (e) => e.textContent)).replace(/ em [\d.,]+ m?s:/, ':');
+
   for (const [explica, vigentes] of [[false, true], [true, true], [true, false]]) {
     test(`o arquivo escolhido volta com o veredito de validar-ie${explica ? ', com o motivo' : ''} (${vigentes ? 'em vigor' : 'clássicas'})`, async () => {
       const entrada = join(dir, `lote-${explica}-${vigentes}.tsv`);
@@ -318,13 +501,7 @@ describe('a planilha', { timeout: 120_000 }, () => {
       assert.equal(nome, `lote-${explica}-${vigentes}-conferida.tsv`);
       assert.ok(bytes.equals(esperado.stdout), 'the download differs from validar-ie\'s output');
 
-      // The counts validar-ie reports, in the summary.
-      const [, linhas, valida, invalida, erro, isento] = esperado.stderr.toString()
-        .match(/(\d+) linhas: (\d+) valida, (\d+) invalida, (\d+) erro, (\d+) isento/).map(Number);
-      const resumo = await p.$eval('#resumo', (e) => e.textContent);
-      const plural = (n, um, varios) => `${n} ${n === 1 ? um : varios}`;
-      assert.equal(resumo.replace(/ em [\d.,]+ m?s:/, ':'), `${nome.replace('-conferida', '')}: ${plural(linhas, 'linha', 'linhas')}: ` +
-        `${plural(valida, 'válida', 'válidas')}, ${plural(invalida, 'inválida', 'inválidas')}, ${erro} com erro, ${plural(isento, 'isenta', 'isentas')}.`);
+      assert.equal(await resumoSemTempo(p), resumoEsperado(nome.replace('-conferida', ''), esperado.stderr));
       assert.equal(await p.$eval('#progresso', (e) => e.hidden), true);
       assert.deepEqual(p.erros, []);
       // Nothing but the page itself, and the worker it made of its own text.
@@ -365,14 +542,94 @@ describe('a planilha', { timeout: 120_000 }, () => {
       await p.close();
     }
 
-    // Three columns, none named: validar-ie's own word, and nothing to download.
-    const p = await abrirPagina(navegador);
-    const uso = spawnSync(VALIDAR_IE, [tres], { encoding: 'utf8' }).stderr.split('\n')[0].replace('validar-ie: ', '');
-    await (await p.$('#arquivo')).uploadFile(tres);
-    await p.waitForFunction(() => document.getElementById('resumo').textContent.startsWith('Não foi'));
-    assert.equal(await p.$eval('#resumo', (e) => e.textContent), `Não foi possível conferir tres.csv: ${uso}`);
-    assert.equal(await p.$eval('#baixar', (e) => e.hidden), true);
-    await p.close();
+    // Columns not found or the same: the reader's word in the page's terms, and nothing to download.
+    const falhas = [
+      [{}, 'o arquivo tem 3 colunas: diga quais são a UF e a IE em “Colunas e separador” (o nome no cabeçalho ou a posição)'],
+      [{ 'coluna-uf': '2', 'coluna-ie': 'b' }, 'a coluna da UF e a do número são a mesma'],
+      [{ 'coluna-uf': '5' }, 'Coluna da UF 5: o primeiro registro tem 3 colunas'],
+      [{ 'coluna-ie': 'Inscrição' }, 'Coluna do número: não há coluna "Inscrição" no cabeçalho'],
+    ];
+    for (const [opcoes, texto] of falhas) {
+      const p = await abrirPagina(navegador);
+      await p.click('.colunas summary');
+      for (const [id, valor] of Object.entries(opcoes)) await p.type(`#${id}`, valor);
+      await (await p.$('#arquivo')).uploadFile(tres);
+      await p.waitForFunction(() => document.getElementById('resumo').textContent.startsWith('Não foi'));
+      assert.equal(await p.$eval('#resumo', (e) => e.textContent), `Não foi possível conferir tres.csv: ${texto}`);
+      assert.equal(await p.$eval('#baixar', (e) => e.hidden), true);
+      await p.close();
+    }
+  });
+
+  test('um arquivo que não é texto diz o que é e não é conferido', async () => {
+    const zip = (...nomes) => Buffer.concat([Buffer.from('PK\x03\x04\x14\x00\x00\x00\x08\x00', 'latin1'), ...nomes.map((n) => Buffer.from(n))]);
+    const casos = [
+      // the file, how it comes, what the page says it is
+      ['planilha.xlsx', zip('[Content_Types].xml', 'xl/workbook.xml'), 'soltar', 'uma pasta de trabalho do Excel (XLSX)'],
+      ['planilha.ods', zip('mimetype', 'application/vnd.oasis.opendocument.spreadsheet'), 'escolher', 'uma planilha do LibreOffice (ODS)'],
+      ['planilha.xls', Buffer.from('d0cf11e0a1b11ae1000000', 'hex'), 'escolher', 'um documento do Office antigo (XLS ou DOC)'],
+      ['lista.txt', Buffer.from('SP\t790\0\x01\x02', 'latin1'), 'escolher', 'um arquivo binário'],
+    ];
+    for (const [nome, bytes, como, tipo] of casos) {
+      const p = await abrirPagina(navegador);
+      const caminho = join(dir, nome);
+      writeFileSync(caminho, bytes);
+      if (como === 'escolher') {
+        await (await p.$('#arquivo')).uploadFile(caminho);
+      } else {
+        await p.evaluate((nome, conteudo) => {
+          const dados = new DataTransfer();
+          dados.items.add(new File([new Uint8Array(conteudo)], nome));
+          document.getElementById('soltar').dispatchEvent(new DragEvent('drop', { dataTransfer: dados, bubbles: true, cancelable: true }));
+        }, nome, [...bytes]);
+      }
+      await p.waitForFunction(() => document.getElementById('resumo').textContent);
+      assert.equal(await p.$eval('#resumo', (e) => e.textContent),
+        `${nome} é ${tipo}, não uma planilha CSV ou TSV: salve-a como CSV ou TSV e escolha esse arquivo.`);
+      assert.equal(await p.$eval('#baixar', (e) => e.hidden), true);
+      assert.deepEqual(p.pedidos.filter((u) => u.startsWith('blob:')), [], 'no worker is started');
+      await p.close();
+    }
+  });
+
+  // validar-ie's spreadsheet fixtures, each through the page's worker, the
+  // download byte for byte the expected output: the encodings (a UTF-16 file
+  // comes back in UTF-16, a Windows-1252 one in Windows-1252), damaged
+  // numbers, states written out, stray quotes, empty rows, CR alone.
+  test('as planilhas de validar-ie voltam da página byte a byte como de validar-ie', async () => {
+    const pasta = join(RAIZ, 'tests/cli/planilhas');
+    const casos = readFileSync(join(pasta, 'casos.tsv'), 'utf8').split('\n')
+      .filter((l) => l && !l.startsWith('#')).map((l) => l.split('\t'));
+    const campos = { '--uf': 'coluna-uf', '--ie': 'coluna-ie' };
+    let conferidas = 0;
+    for (const [arquivo, saida, status, ...opcoes] of casos) {
+      // The page's options are --explica and the columns; its rules are those in force, as validar-ie's.
+      if (opcoes.some((o, i) => o.startsWith('--') && o !== '--explica' && !campos[o] && !campos[opcoes[i - 1]])) continue;
+      const caminho = join(pasta, arquivo);
+      const p = await abrirPagina(navegador);
+      if (opcoes.includes('--explica')) await p.click('#explica');
+      if (opcoes.some((o) => campos[o])) await p.click('.colunas summary');
+      for (let i = 0; i < opcoes.length; ++i) {
+        if (!campos[opcoes[i]]) continue;
+        await p.type(`#${campos[opcoes[i]]}`, opcoes[++i]);
+        await p.keyboard.press('Tab');
+      }
+      await (await p.$('#arquivo')).uploadFile(caminho);
+      if (status === '2') {  // no spreadsheet: said so, nothing to download
+        await p.waitForFunction(() => document.getElementById('resumo').textContent.includes('não uma planilha'));
+        assert.equal(await p.$eval('#baixar', (e) => e.hidden), true, arquivo);
+      } else {
+        await esperar(p);
+        const { bytes } = await baixar(p, mkdtempSync(join(dir, 'baixado-')));
+        assert.ok(bytes.equals(readFileSync(join(pasta, saida))), `${arquivo} ${opcoes.join(' ')}:\n${bytes}`);
+        const esperado = spawnSync(VALIDAR_IE, [...opcoes, caminho]);
+        assert.equal(await resumoSemTempo(p), resumoEsperado(arquivo, esperado.stderr), arquivo);
+        ++conferidas;
+      }
+      assert.deepEqual(p.erros, [], arquivo);
+      await p.close();
+    }
+    assert.ok(conferidas >= 18, `${conferidas} fixtures through the page`);
   });
 
   test('um arquivo solto na página é conferido do mesmo modo', async () => {
