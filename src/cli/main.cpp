@@ -325,8 +325,15 @@ int conferir(const std::string& caminho, const ckie::lote::Opcoes& opcoes, unsig
   const bool pasta = assinatura == ckie::planilha::Assinatura::zip;
   if (!pasta && !nome_planilha.empty()) return uso("--planilha só vale para uma pasta .xlsx ou .ods");
   if (!pasta && (tipo == "xlsx" || tipo == "ods")) return uso("-o SAIDA." + tipo + " só de uma pasta ." + tipo);
-  if (pasta && !saida)
+  if (pasta && !saida) {
+    // What the zip is comes first: a damaged workbook or another zip is told as such.
+    try {
+      ckie::planilha::TPasta aberta(caminho);
+    } catch (const ckie::planilha::Erro& e) {
+      return uso(caminho + ": " + e.what());
+    }
     return uso("uma pasta .xlsx ou .ods não vai para a saída padrão: use -o SAIDA.xlsx (ou .ods, ou .csv)");
+  }
   if (saida && mesmo_arquivo(caminho, *saida)) return uso("-o " + *saida + ": a saída não pode ser a própria entrada");
   if (!saida) return conferir_lote(caminho, opcoes, trabalhadores);
 

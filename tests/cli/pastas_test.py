@@ -251,6 +251,14 @@ with open(caminho("clientes.xlsx"), "rb") as f:
     inteiro = f.read()
 with open(caminho("cortada.xlsx"), "wb") as f:
     f.write(inteiro[: len(inteiro) // 2])
+with zipfile.ZipFile(caminho("texto.docx"), "w") as z:
+    z.writestr("[Content_Types].xml", "<Types/>")
+    z.writestr("word/document.xml", "<w:document/>")
+with zipfile.ZipFile(caminho("senha.ods"), "w") as z:
+    z.writestr("mimetype", "application/vnd.oasis.opendocument.spreadsheet")
+    z.writestr("META-INF/manifest.xml", '<manifest:manifest><manifest:file-entry manifest:full-path="content.xml">'
+               '<manifest:encryption-data/></manifest:file-entry></manifest:manifest>')
+    z.writestr("content.xml", "\x8f\x01 not xml")
 with open(caminho("antiga.xls"), "wb") as f:
     f.write(b"\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1" + bytes(504))
 
@@ -259,6 +267,8 @@ ruins = [  # arguments, what the message says
     (["cortada.xlsx", "-o", "saida.xlsx"], "danificada ou incompleta"),
     (["antiga.xls", "-o", "saida.xlsx"], "formato antigo do Excel (.xls)"),
     (["clientes.xlsx", "--planilha", "Vendas", "-o", "saida.xlsx"], "não há planilha «Vendas» no arquivo; há «Clientes», «Notas»"),
+    (["senha.ods", "-o", "saida.ods"], "a planilha está protegida por senha"),
+    (["texto.docx"], "o arquivo é um zip, mas não uma planilha .xlsx ou .ods"),
     (["clientes.xlsx"], "não vai para a saída padrão: use -o SAIDA.xlsx"),
     (["clientes.xlsx", "-o", "saida.ods"], "a planilha é .xlsx: a saída é .xlsx ou .csv"),
     (["clientes.xlsx", "-o", "./clientes.xlsx"], "a saída não pode ser a própria entrada"),
