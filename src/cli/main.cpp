@@ -220,9 +220,15 @@ class Temporario {
   int erro() const { return erro_; }
   // Puts the file in its place; 0, or the errno of what failed.
   int confirmar() {
+    // By its name: a workbook's copy is put there by libzip, as a new file.
     const int fd = std::exchange(fd_, -1);
-    if (::fsync(fd) != 0 && errno != EINVAL) erro_ = errno;
-    if (::close(fd) != 0 && erro_ == 0) erro_ = errno;
+    if (::close(fd) != 0) erro_ = errno;
+    const int escrito = ::open(caminho_.c_str(), O_RDONLY | O_CLOEXEC);
+    if (escrito < 0 && erro_ == 0) erro_ = errno;
+    if (escrito >= 0) {
+      if (::fsync(escrito) != 0 && errno != EINVAL && erro_ == 0) erro_ = errno;
+      ::close(escrito);
+    }
     if (erro_ == 0 && ::rename(caminho_.c_str(), destino_.c_str()) != 0) erro_ = errno;
     if (erro_ == 0) caminho_.clear();
     return erro_;
