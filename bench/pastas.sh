@@ -2,7 +2,7 @@
 # Workbook speed and memory: the batch's mixed workload (default 1 million
 # rows) as an .xlsx the way Excel keeps it (a header, states and numbers
 # with separators as shared strings, bare numbers stored as numbers), and
-# the same records as CSV; validar-ie -o on each, rows per second and peak
+# the same records as CSV and as an .ods; validar-ie -o on each, rows per second and peak
 # resident memory (/usr/bin/time). Wall time is the best of three runs.
 #   bench/pastas.sh [LINHAS]       (after a release build)
 set -euo pipefail
@@ -28,7 +28,7 @@ def s(t):
         textos.append(t)
     return indice[t]
 for r, linha in enumerate(open(sys.argv[1], encoding="utf-8"), 1):
-    uf, ie = linha.rstrip("\n").split(";")
+    uf, ie = linha.rstrip("\r\n").split(";")
     c = f'<v>{ie}</v>' if ie.isdigit() and r > 1 else f'<v>{s(ie)}</v>'
     t = '' if ie.isdigit() and r > 1 else ' t="s"'
     linhas.append(f'<row r="{r}"><c r="A{r}" t="s"><v>{s(uf)}</v></c><c r="B{r}"{t}>{c}</c></row>')
@@ -42,6 +42,26 @@ with zipfile.ZipFile(sys.argv[2], "w", zipfile.ZIP_DEFLATED) as z:
                f'<Relationship Id="rId2" Type="{REL}sharedStrings" Target="sharedStrings.xml"/></Relationships>')
     z.writestr("xl/sharedStrings.xml", f'<sst {NS}>' + "".join(f"<si><t>{esc(t)}</t></si>" for t in textos) + "</sst>")
     z.writestr("xl/worksheets/sheet1.xml", f'<worksheet {NS}><sheetData>' + "".join(linhas) + "</sheetData></worksheet>")
+EOF
+fi
+if [[ ! -s $dir/$linhas.ods ]]; then
+  python3 - "$dir/$linhas.csv" "$dir/$linhas.ods" <<'EOF'
+import sys, zipfile
+esc = lambda t: t.replace("&", "&amp;").replace("<", "&lt;")
+def celula(t, numero):
+    if numero:
+        return f'<table:table-cell office:value-type="float" office:value="{t}"><text:p>{t}</text:p></table:table-cell>'
+    return f'<table:table-cell office:value-type="string"><text:p>{esc(t)}</text:p></table:table-cell>'
+linhas = []
+for r, linha in enumerate(open(sys.argv[1], encoding="utf-8"), 1):
+    uf, ie = linha.rstrip("\r\n").split(";")
+    linhas.append("<table:table-row>" + celula(uf, False) + celula(ie, ie.isdigit() and r > 1) + "</table:table-row>")
+with zipfile.ZipFile(sys.argv[2], "w", zipfile.ZIP_DEFLATED) as z:
+    z.writestr(zipfile.ZipInfo("mimetype"), "application/vnd.oasis.opendocument.spreadsheet")
+    z.writestr("content.xml", '<office:document-content xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0" '
+               'xmlns:table="urn:oasis:names:tc:opendocument:xmlns:table:1.0" xmlns:text="urn:oasis:names:tc:opendocument:xmlns:text:1.0">'
+               '<office:body><office:spreadsheet><table:table table:name="Planilha1"><table:table-column table:number-columns-repeated="2"/>'
+               + "".join(linhas) + "</table:table></office:spreadsheet></office:body></office:document-content>")
 EOF
 fi
 
@@ -65,4 +85,6 @@ rodar ".csv -> .csv (-j 1)" "$linhas.csv" saida.csv -j 1
 rodar ".xlsx -> .xlsx" "$linhas.xlsx" saida.xlsx
 rodar ".xlsx -> .xlsx --explica" "$linhas.xlsx" saida.xlsx --explica
 rodar ".xlsx -> .csv" "$linhas.xlsx" saida.csv
-rm -f "$dir/saida.xlsx" "$dir/saida.csv"
+rodar ".ods -> .ods" "$linhas.ods" saida.ods
+rodar ".ods -> .csv" "$linhas.ods" saida.csv
+rm -f "$dir/saida.xlsx" "$dir/saida.ods" "$dir/saida.csv"
