@@ -508,6 +508,7 @@ void Leitor::terminar() {
   } else if (!decidido_ && bom_ == bom.size()) {
     saida_->escrever(bom);  // a file of a mark alone
   }
+  if (!erro_de_uso_.empty()) return;  // the last record could not be judged: nothing written
   saida_->esvaziar();
   if (codificada_) {
     codificada_->abrir();
