@@ -18,6 +18,14 @@ namespace {
 using namespace ckie::planilha;
 
 const std::string pasta = "/tmp/pasta_fuzz." + std::to_string(::getpid());
+const std::string copia = pasta + ".copia";
+// The two files go when the fuzzer exits.
+struct Limpeza {
+  ~Limpeza() {
+    ::unlink(pasta.c_str());
+    ::unlink(copia.c_str());
+  }
+} limpeza;
 
 void escrever(const std::vector<std::pair<std::string, std::string>>& partes) {
   int erro = 0;
@@ -54,7 +62,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* dados, std::size_t n) 
                R"(<Relationships><Relationship Id="rId1" Target="worksheets/sheet1.xml"/></Relationships>)"},
               {"xl/worksheets/sheet1.xml", xml}});
   }
-  const std::string copia = pasta + ".copia";
   Linhas antes;
   std::size_t coluna = 0;
   try {
@@ -83,6 +90,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* dados, std::size_t n) 
     c.resize(coluna);
     if (c != d.celulas) std::abort();
   }
-  ::unlink(copia.c_str());
   return 0;
 }
