@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, then builds and runs every test: the optimised
 # build, the build under AddressSanitizer and UndefinedBehaviorSanitizer, the
-# Debian packages, the web page, and a short run of each fuzzer.
+# Debian packages, the Windows build under wine, the web page, and a short
+# run of each fuzzer.
 set -euo pipefail
 cd "$(dirname "$0")"
 scripts/dependencias.sh test
@@ -17,9 +18,18 @@ done
 scripts/pacote.sh
 tests/pacote/testar.sh
 
+# The Windows build: validar-ie.exe and ckie.dll cross-compiled with
+# mingw-w64, their zip, and under wine the program answering as the Linux one
+# does, Ctrl-C, and a C program linking ckie.dll.
+tests/windows/testar.sh build/release/src/cli/validar-ie
+
 # The web page: built with emscripten, its engine checked against the native
 # validar-ie in node, the page itself in headless Chromium.
 web/testar.sh
+
+# The npm package: its tarball installed into fresh projects, checked against
+# validar-ie in node, under tsc, and bundled into a page in headless Chromium.
+js/testar.sh
 
 cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz

@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
 # Installs the Debian 12 packages the project needs, when any is missing.
 #   scripts/dependencias.sh build   compiler, CMake, Qt and its Portuguese texts, libzip, expat and zlib for workbooks
-#   scripts/dependencias.sh web     the above plus emscripten, Chromium, node and npm for the web page
+#   scripts/dependencias.sh web     the above plus emscripten, Chromium, node and npm for the web page,
+#                                   and LibreOffice's spreadsheet (headless) for the page's workbook tests
 #   scripts/dependencias.sh test    the above plus GoogleTest, Google Benchmark, clang for fuzzing,
 #                                   an X server and window manager for the window's titles,
-#                                   for the package tests Python, Free Pascal, dpkg-dev, and LibreOffice
-#                                   (no window) to save and open the workbooks of the tests
+#                                   for the package tests pkg-config, Python, Free Pascal, mono (C#), dpkg-dev,
+#                                   for the Windows build mingw-w64 (posix threads) and wine; Python and
+#                                   LibreOffice (from web) also make and open validar-ie's workbook tests
 #   scripts/dependencias.sh bench   the above plus time and bc for the batch benchmark, valgrind for instruction counts
 set -euo pipefail
 
@@ -13,9 +15,10 @@ pacotes=(g++ cmake ninja-build qt6-base-dev qt6-translations-l10n fonts-wine pkg
 case "${1:-build}" in
   bench) pacotes+=(time bc valgrind) ;&
   test) pacotes+=(libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev xvfb openbox x11-utils
-                 python3 fp-compiler dpkg-dev file libreoffice-calc-nogui) ;&
+                 pkg-config python3 fp-compiler mono-mcs mono-runtime dpkg-dev file
+                 g++-mingw-w64-x86-64-posix wine wine64) ;&
   web)
-    pacotes+=(emscripten chromium)
+    pacotes+=(emscripten chromium libreoffice-calc-nogui)
     # A node from elsewhere (with its own npm) serves as well as Debian's.
     command -v node >/dev/null || pacotes+=(nodejs)
     command -v npm >/dev/null || pacotes+=(npm)

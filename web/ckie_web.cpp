@@ -3,6 +3,7 @@
 // validar-ie and the window run.
 #include <emscripten/bind.h>
 
+#include <algorithm>
 #include <string>
 #include <string_view>
 
@@ -102,6 +103,13 @@ class Campo {
   TMascara modelo_{u'/'}, guardado_{u'/'};
 };
 
+// A row's verdict word as validar-ie writes it, and its reason (--explica).
+struct Julgamento {
+  std::string veredito, motivo;
+};
+
+class Planilha;
+
 // validar-ie's batch reader over pieces of a file: the page writes each piece
 // into `entrada`, then takes what `saida` holds and empties it. The options
 // are the command line's: --explica, --regras, --separador ("" found from the
@@ -134,6 +142,7 @@ class Lote {
   double em_branco() const { return static_cast<double>(leitor_.contagem().em_branco); }
 
  private:
+  friend class Planilha;  // the workbook rows share its output and options
   class Memoria final : public ckie::lote::Saida {
    public:
     std::string texto;
@@ -174,6 +183,129 @@ class Lote {
   std::string entrada_;
 };
 
+// A workbook's rows, judged as validar-ie judges a CSV's records. The first
+// row, its cells joined by NUL (which XML text cannot hold), decides the
+// columns and whether it is a header, as a CSV's first record does; then each
+// row's state and number cells go through the batch's own judging as a record
+// of two quoted fields, and the verdict fields it appends are read back.
+class Planilha {
+ public:
+  Planilha(bool explica, bool vigentes, const std::string& uf, const std::string& ie)
+      : opcoes_(Lote::opcoes(explica, vigentes, "\t", uf, ie, erro_)) {
+    par_.separador = '\t';
+    par_.aspas = true;  // so every field the judging appends comes back quoted
+    par_.coluna_uf = 0, par_.coluna_ie = 1;
+    par_.campos = 2;
+    par_.explica = explica;
+    par_.regras = opcoes_.regras;
+  }
+
+  // "" when the columns are known, else the usage error.
+  std::string decidir(const std::string& celulas) {
+    if (!erro_.empty()) return erro_;
+    std::string primeiro;
+    for (std::size_t i = 0, fim; i <= celulas.size(); i = fim + 1) {
+      fim = std::min(celulas.find('\0', i), celulas.size());
+      if (i > 0) primeiro += '\t';
+      citar(std::string_view(celulas).substr(i, fim - i), primeiro);
+    }
+    // A name that is not in the header may be a column's letters, as a
+    // spreadsheet names them: C, AB.
+    ckie::lote::Decisao d = ckie::lote::Decidir(primeiro, "\n", opcoes_);
+    const ckie::lote::Opcoes dadas = opcoes_;
+    for (int tentativa = 1; !d.erro.empty() && tentativa < 4; ++tentativa) {
+      ckie::lote::Opcoes o = dadas;
+      if (!(tentativa & 1 ? letras(o.uf) : true) || !(tentativa & 2 ? letras(o.ie) : true)) continue;
+      ckie::lote::Decisao outra = ckie::lote::Decidir(primeiro, "\n", o);
+      if (outra.erro.empty()) d = std::move(outra);
+    }
+    if (!d.erro.empty()) return erro_ = d.erro;
+    cabecalho_ = d.cabecalho;
+    coluna_uf_ = static_cast<int>(d.configuracao.coluna_uf);
+    coluna_ie_ = static_cast<int>(d.configuracao.coluna_ie);
+    return "";
+  }
+  bool cabecalho() const { return cabecalho_; }
+  int coluna_uf() const { return coluna_uf_; }  // 0-based
+  int coluna_ie() const { return coluna_ie_; }
+
+  Julgamento julgar(const std::string& uf, const std::string& ie) {
+    registro_.clear();
+    citar(uf, registro_);
+    registro_ += '\t';
+    citar(ie, registro_);
+    ckie::lote::Julgar(par_, registro_, "\n", saida_, contagem_);
+    return acrescentados();
+  }
+
+  // The new columns' names, as the batch writes them in a header.
+  Julgamento nomes() {
+    registro_ = "\"\"\t\"\"";
+    ckie::lote::Cabecalho(par_, registro_, "\n", saida_);
+    return acrescentados();
+  }
+
+  double valida() const { return static_cast<double>(contagem_.valida); }
+  double invalida() const { return static_cast<double>(contagem_.invalida); }
+  double erros() const { return static_cast<double>(contagem_.erro); }
+  double isento() const { return static_cast<double>(contagem_.isento); }
+  double vazia() const { return static_cast<double>(contagem_.vazia); }
+  double em_branco() const { return static_cast<double>(contagem_.em_branco); }
+
+ private:
+  // The fields the batch appended to `registro_`: the record as given, then
+  // tab-separated quoted fields, then the line end.
+  Julgamento acrescentados() {
+    saida_.esvaziar();
+    std::string_view s(saida_.texto);
+    s.remove_prefix(registro_.size());
+    s.remove_suffix(1);
+    Julgamento j;
+    std::string* campos[2] = {&j.veredito, &j.motivo};
+    for (std::string* campo : campos) {
+      if (s.size() < 3 || s[0] != '\t' || s[1] != '"') break;
+      std::size_t i = 2;
+      for (; i < s.size(); ++i) {
+        if (s[i] == '"') {
+          if (i + 1 == s.size() || s[i + 1] != '"') break;
+          ++i;  // "" is a quote
+        }
+        *campo += s[i];
+      }
+      s.remove_prefix(std::min(i + 1, s.size()));
+    }
+    saida_.texto.clear();
+    return j;
+  }
+  static void citar(std::string_view t, std::string& s) {
+    s += '"';
+    for (char c : t) (c == '"' ? s += "\"\"" : s += c);
+    s += '"';
+  }
+  // A column named by letters (A to XFD) becomes its position; false when it is not one.
+  static bool letras(ckie::lote::Coluna& c) {
+    if (c.nome.empty() || c.nome.size() > 3) return false;
+    std::size_t p = 0;
+    for (char ch : c.nome) {
+      const char m = static_cast<char>(ch & ~0x20);
+      if (m < 'A' || m > 'Z') return false;
+      p = p * 26 + static_cast<std::size_t>(m - 'A' + 1);
+    }
+    c.nome.clear();
+    c.posicao = p;
+    return true;
+  }
+
+  std::string erro_;  // before the options: it is set while they are made
+  ckie::lote::Opcoes opcoes_;
+  ckie::lote::Configuracao par_;
+  bool cabecalho_ = false;
+  int coluna_uf_ = 0, coluna_ie_ = 1;
+  std::string registro_;
+  Lote::Memoria saida_;
+  ckie::lote::Contagem contagem_;
+};
+
 }  // namespace
 
 EMSCRIPTEN_BINDINGS(ckie) {
@@ -181,6 +313,9 @@ EMSCRIPTEN_BINDINGS(ckie) {
   value_object<Conferencia>("Conferencia")
       .field("veredito", &Conferencia::veredito)
       .field("motivo", &Conferencia::motivo);
+  value_object<Julgamento>("Julgamento")
+      .field("veredito", &Julgamento::veredito)
+      .field("motivo", &Julgamento::motivo);
   function("conferir", &conferir);
   function("validar", &validar);
   function("mascara", &mascara);
@@ -220,4 +355,19 @@ EMSCRIPTEN_BINDINGS(ckie) {
       .function("vazia", &Lote::vazia)
       .function("emBranco", &Lote::em_branco)
       .function("erro", &Lote::erro);
+
+  class_<Planilha>("Planilha")
+      .constructor<bool, bool, std::string, std::string>()
+      .function("decidir", &Planilha::decidir)
+      .function("cabecalho", &Planilha::cabecalho)
+      .function("colunaUf", &Planilha::coluna_uf)
+      .function("colunaIe", &Planilha::coluna_ie)
+      .function("julgar", &Planilha::julgar)
+      .function("nomes", &Planilha::nomes)
+      .function("valida", &Planilha::valida)
+      .function("invalida", &Planilha::invalida)
+      .function("erros", &Planilha::erros)
+      .function("isento", &Planilha::isento)
+      .function("vazia", &Planilha::vazia)
+      .function("emBranco", &Planilha::em_branco);
 }

@@ -1,13 +1,15 @@
 // The web page's speed, beside the native validar-ie in the same run:
 // checks per second in the browser (the engine through the page's module,
 // and whole checks through the field and the button), spreadsheet rows per
-// second, the page's weight, and the time from load to the first check.
+// second (as TSV and as .xlsx), the page's weight, and the time from load to
+// the first check.
 //   web/medir.sh [LINHAS]     (builds what it needs; LINHAS: 1000000)
 import { execFileSync, spawnSync } from 'node:child_process';
 import { mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
 import { gzipSync } from 'node:zlib';
+import { strToU8, zipSync } from 'fflate';
 
 import { PAGINA, URL_PAGINA, VALIDAR_IE, abrirNavegador, abrirPagina } from './testes/navegador.mjs';
 
@@ -120,6 +122,33 @@ try {
   const { ms, pausa } = await p.evaluate(() => ({ ms: Number(document.getElementById('resumo').dataset.ms), pausa: window.pausa }));
   anotar(`browser spreadsheet, ${linhas} lines`, `${milhoes(linhas, ms, 'lines')} in the worker (${(ms / 1000).toFixed(2)} s; ${(total / 1000).toFixed(2)} s choice to link), longest pause of the page ${pausa.toFixed(0)} ms`);
   anotar(`native validar-ie, the same ${linhas} lines`, milhoes(linhas, nativo(['--regras', 'vigentes', arquivo]), 'lines'));
+
+  // The same rows as a workbook: the state a shared string, a number of
+  // digits alone stored as a number, any other an inline string.
+  const registros = readFileSync(arquivo, 'utf8').split('\n').filter((l) => l).map((l) => l.replace(/\r$/, '').split(/[\t;,]/));
+  const ufs = [...new Set(registros.map(([uf]) => uf))];
+  const indice = new Map(ufs.map((uf, i) => [uf, i]));
+  const xml = (t) => t.replace(/&/g, '&amp;').replace(/</g, '&lt;');
+  const corpo = registros.map(([uf = '', n = ''], i) => `<row r="${i + 1}"><c r="A${i + 1}" t="s"><v>${indice.get(uf)}</v></c>` +
+    (/^[1-9]\d{0,14}$/.test(n) ? `<c r="B${i + 1}"><v>${n}</v></c>` : `<c r="B${i + 1}" t="inlineStr"><is><t>${xml(n)}</t></is></c>`) + '</row>').join('');
+  const M = 'http://schemas.openxmlformats.org/spreadsheetml/2006/main', R = 'http://schemas.openxmlformats.org/officeDocument/2006/relationships';
+  const pasta = join(dir, `lote-${linhas}.xlsx`);
+  writeFileSync(pasta, zipSync({
+    '[Content_Types].xml': strToU8('<Types xmlns="http://schemas.openxmlformats.org/package/2006/content-types"><Default Extension="xml" ContentType="application/xml"/></Types>'),
+    'xl/workbook.xml': strToU8(`<workbook xmlns="${M}" xmlns:r="${R}"><sheets><sheet name="Lote" sheetId="1" r:id="rId1"/></sheets></workbook>`),
+    'xl/_rels/workbook.xml.rels': strToU8(`<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships"><Relationship Id="rId1" Type="${R}/worksheet" Target="worksheets/sheet1.xml"/><Relationship Id="rId2" Type="${R}/sharedStrings" Target="sharedStrings.xml"/></Relationships>`),
+    'xl/sharedStrings.xml': strToU8(`<sst xmlns="${M}">${ufs.map((uf) => `<si><t>${xml(uf)}</t></si>`).join('')}</sst>`),
+    'xl/worksheets/sheet1.xml': strToU8(`<worksheet xmlns="${M}"><sheetData>${corpo}</sheetData></worksheet>`),
+  }, { level: 6 }));
+  const q = await abrirPagina(navegador);
+  const antesPasta = Date.now();
+  await (await q.$('#arquivo')).uploadFile(pasta);
+  await q.waitForSelector('#baixar:not([hidden])', { timeout: 600_000 });
+  const totalPasta = Date.now() - antesPasta;
+  const msPasta = await q.evaluate(() => Number(document.getElementById('resumo').dataset.ms));
+  anotar(`browser workbook (.xlsx, ${readFileSync(pasta).length} bytes), ${registros.length} rows`,
+    `${milhoes(registros.length, msPasta, 'rows')} in the worker (${(msPasta / 1000).toFixed(2)} s; ${(totalPasta / 1000).toFixed(2)} s choice to link)`);
+  await q.close();
   await p.close();
 } finally {
   await navegador.close();

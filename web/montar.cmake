@@ -1,10 +1,13 @@
 # Puts the style, the engine, the worker and the page's script into the page,
 # and the icon as a data URL: one file that needs nothing else.
-#   cmake -DFONTE=web -DMOTOR=ckie.js -DICONE=icon.svg -DSAIDA=page.html -P montar.cmake
+# The worker's script is the workbook bundle followed by trabalhador.js.
+#   cmake -DFONTE=web -DMOTOR=ckie.js -DPASTA=bundle.js -DICONE=icon.svg -DSAIDA=page.html -P montar.cmake
 file(READ ${FONTE}/pagina.html pagina)
 file(READ ${FONTE}/estilo.css estilo)
 file(READ ${FONTE}/pagina.js script)
 file(READ ${FONTE}/trabalhador.js trabalhador)
+file(READ ${PASTA} pasta)
+string(PREPEND trabalhador "${pasta}\n")
 file(READ ${MOTOR} motor)
 file(READ ${ICONE} icone HEX)
 

@@ -272,13 +272,11 @@
     let trabalho = null, ultimo = null;
 
     // What a file that is no text is, from its first bytes: the batch reader
-    // reads CSV and TSV, and would take any other file for one.
+    // reads CSV and TSV, and would take any other file for one. A zip or
+    // Office's old container goes to the worker, which reads .xlsx and .ods
+    // and says why it cannot read the rest.
     const NAO_TEXTO = [
       // the first bytes, a text among the first 4 KiB ('' any), what the file is
-      ['PK\x03\x04', 'opendocument.spreadsheet', 'uma planilha do LibreOffice (ODS)'],
-      ['PK\x03\x04', 'xl/', 'uma pasta de trabalho do Excel (XLSX)'],
-      ['PK\x03\x04', '', 'um arquivo compactado (ZIP)'],
-      ['\xd0\xcf\x11\xe0\xa1\xb1\x1a\xe1', '', 'um documento do Office antigo (XLS ou DOC)'],
       ['%PDF-', '', 'um documento PDF'],
       ['\x89PNG', '', 'uma imagem PNG'],
       ['\xff\xd8\xff', '', 'uma imagem JPEG'],
@@ -286,24 +284,27 @@
       ['\xff\xfe', '', ''],  // UTF-16 text, which the reader reads and writes back as it came
       ['\xfe\xff', '', ''],
     ];
+    const PASTAS = ['PK\x03\x04', '\xd0\xcf\x11\xe0\xa1\xb1\x1a\xe1'];
     async function naoTexto(f) {
       const bytes = String.fromCharCode(...new Uint8Array(await f.slice(0, 4096).arrayBuffer()));
+      if (PASTAS.some((inicio) => bytes.startsWith(inicio))) return '';
       const tipo = NAO_TEXTO.find(([inicio, dentro]) => bytes.startsWith(inicio) && bytes.includes(dentro));
       return tipo ? tipo[2] : bytes.includes('\0') ? 'um arquivo binário' : '';
     }
 
     let escolha = 0;  // the latest file chosen or dropped
-    async function receber(f) {
+    async function receber(f, nomePlanilha = '') {
       const vez = ++escolha;
       const tipo = await naoTexto(f);
       if (vez !== escolha) return;
-      if (!tipo) return conferirArquivo(f);
+      if (!tipo) return conferirArquivo(f, nomePlanilha);
       if (trabalho) trabalho.terminate();
       trabalho = null;
       ultimo = f;
+      mostrarPlanilhas();
       progresso.hidden = true;
       baixar.hidden = true;
-      resumo.textContent = `${f.name} é ${tipo}, não uma planilha CSV ou TSV: salve-a como CSV ou TSV e escolha esse arquivo.`;
+      resumo.textContent = `${f.name} é ${tipo}, não uma planilha CSV, TSV, .xlsx ou .ods: salve-a num desses formatos e escolha esse arquivo.`;
     }
 
     // The reader's words are validar-ie's; the page names its own controls.
@@ -315,13 +316,26 @@
     ];
     const nossosTermos = (m) => TERMOS.reduce((t, [de, para]) => t.replace(de, para), m);
 
-    function nomeResultado(nome) {
+    // A workbook comes back in its own format, whatever its name; a CSV keeps
+    // its extension, but for a workbook's, which its text would belie.
+    function nomeResultado(nome, formato) {
       const ponto = nome.lastIndexOf('.');
-      return ponto > 0 ? `${nome.slice(0, ponto)}-conferida${nome.slice(ponto)}` : `${nome}-conferida.tsv`;
+      const base = ponto > 0 ? nome.slice(0, ponto) : nome;
+      if (formato) return `${base}-conferida.${formato}`;
+      if (ponto > 0 && /^\.(xlsx|xlsm|xls|ods)$/i.test(nome.slice(ponto))) return `${base}-conferida.csv`;
+      return ponto > 0 ? `${base}-conferida${nome.slice(ponto)}` : `${nome}-conferida.tsv`;
     }
 
-    function conferirArquivo(f) {
+    // The workbook's sheets, to choose another; hidden for a CSV and a one-sheet workbook.
+    const escolhaPlanilha = $('escolha-planilha'), planilha = $('planilha');
+    function mostrarPlanilhas(nomes = [], atual = '') {
+      planilha.replaceChildren(...nomes.map((n) => new Option(n, n, false, n === atual)));
+      escolhaPlanilha.hidden = nomes.length < 2;
+    }
+
+    function conferirArquivo(f, nomePlanilha = '') {
       if (trabalho) trabalho.terminate();
+      if (f !== ultimo) mostrarPlanilhas();
       ultimo = f;
       const url = URL.createObjectURL(new Blob([fonte], { type: 'text/javascript' }));
       const w = trabalho = new Worker(url);
@@ -346,15 +360,19 @@
           resumo.textContent = `Não foi possível conferir ${f.name}: ${nossosTermos(data.mensagem)}`;
           return;
         }
-        const c = data.contagem, linhas = c.valida + c.invalida + c.erro + c.isento + c.vazia + c.emBranco;
-        const nome = nomeResultado(f.name);
+        // A workbook's counts have no vazia nor em branco of their own.
+        const c = { vazia: 0, emBranco: 0, ...data.contagem };
+        const linhas = c.valida + c.invalida + c.erro + c.isento + c.vazia + c.emBranco;
+        const nome = nomeResultado(f.name, data.formato);
+        if (data.formato) mostrarPlanilhas(data.planilhas, data.planilha);
+        const lido = data.formato && data.planilhas.length > 1 ? `${f.name}, planilha ${data.planilha}` : f.name;
         if (baixar.href) URL.revokeObjectURL(baixar.href);
         baixar.href = URL.createObjectURL(data.resultado);
         baixar.download = nome;
         baixar.textContent = `Baixar ${nome}`;
         baixar.hidden = false;
         resumo.dataset.ms = data.ms;
-        resumo.textContent = `${f.name}: ${plural(linhas, 'linha', 'linhas')} em ` +
+        resumo.textContent = `${lido}: ${plural(linhas, 'linha', 'linhas')} em ` +
           `${data.ms < 1000 ? `${numero(Math.max(1, Math.round(data.ms)))} ms` : `${(data.ms / 1000).toLocaleString('pt-BR', { maximumFractionDigits: 2 })} s`}: ` +
           `${plural(c.valida, 'válida', 'válidas')}, ${plural(c.invalida, 'inválida', 'inválidas')}, ` +
           `${numero(c.erro)} com erro, ${plural(c.isento, 'isenta', 'isentas')}` +
@@ -370,17 +388,19 @@
       w.postMessage({
         arquivo: f, explica: explica.checked, vigentes: vigentes(),
         separador: $('separador').value, uf: $('coluna-uf').value.trim(), ie: $('coluna-ie').value.trim(),
+        planilha: nomePlanilha,
       });
     }
 
     arquivo.addEventListener('change', () => { if (arquivo.files[0]) receber(arquivo.files[0]); });
-    // The options apply to the file already chosen too.
-    for (const opcao of [explica, $('coluna-uf'), $('coluna-ie'), $('separador')])
-      opcao.addEventListener('change', () => { if (ultimo) receber(ultimo); });
+    // The options apply to the file already chosen too, and to the sheet chosen in it.
+    const outraVez = () => { if (ultimo) receber(ultimo, planilha.value); };
+    for (const opcao of [explica, $('coluna-uf'), $('coluna-ie'), $('separador'), planilha])
+      opcao.addEventListener('change', outraVez);
     formulario.elements.regras.forEach((r) => r.addEventListener('change', () => {
       limparVeredito();
       aplicar(atual, true);
-      if (ultimo) receber(ultimo);
+      outraVez();
     }));
     // A file dropped anywhere is taken, never opened in place of the page.
     document.addEventListener('dragover', (e) => {

@@ -1,6 +1,7 @@
 // The frame in vectors (vetor.h), in SSSE3 chosen at run time: every
 // function here but disponivel() carries the target, and runs only once it
-// has answered yes.
+// has answered yes. In WebAssembly built with 128-bit lanes (-msimd128
+// -mssse3) the same code runs on them, through emscripten's SSSE3 headers.
 #include "vetor.h"
 
 #include <algorithm>
@@ -11,6 +12,13 @@
 #include <immintrin.h>
 #define CKIE_VETOR [[gnu::target("ssse3,popcnt")]]
 #define CKIE_VETOR_EM_LINHA [[gnu::target("ssse3,popcnt"), gnu::always_inline]] inline
+#define CKIE_VETOR_FORA_DE_LINHA [[gnu::target("ssse3,popcnt"), gnu::noinline]]
+#elif defined(__wasm_simd128__) && defined(__SSSE3__) && !defined(CKIE_SEM_VETOR)
+#include <tmmintrin.h>
+#define CKIE_VETOR
+#define CKIE_VETOR_EM_LINHA [[gnu::always_inline]] inline
+#define CKIE_VETOR_FORA_DE_LINHA [[gnu::noinline]]
+#define CKIE_VETOR_SEMPRE  // a module built with lanes runs only where they are
 #endif
 
 namespace ckie::vetor {
@@ -159,8 +167,12 @@ CKIE_VETOR_EM_LINHA bool aceita(const Linha_Vetorial& f, __m128i digitos, std::s
 }  // namespace
 
 bool disponivel() {
+#ifdef CKIE_VETOR_SEMPRE
+  return true;
+#else
   __builtin_cpu_init();
   return __builtin_cpu_supports("ssse3") && __builtin_cpu_supports("popcnt");
+#endif
 }
 
 CKIE_VETOR std::size_t Somente_Digitos(std::string_view s, char* saida) {
@@ -179,7 +191,7 @@ namespace {
 // Any state: the rarer rows, a letter, an unknown code, a text of under 8
 // characters; the digits kept by the vectors, the rules in their compiled
 // frame.
-[[gnu::target("ssse3,popcnt"), gnu::noinline]] Veredito validar_todos(std::string_view inscricao, const Regras_Estado* r) {
+CKIE_VETOR_FORA_DE_LINHA Veredito validar_todos(std::string_view inscricao, const Regras_Estado* r) {
   if (inscricao.size() > maximo_texto) [[unlikely]]
     return simples::Validar(inscricao, r);
   const char letra = Letra_Lida(inscricao, r ? r->letra : 0);

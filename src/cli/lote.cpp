@@ -1,9 +1,6 @@
 // The stream: output buffers, record boundaries, and the reading loop.
 #include "lote.h"
 
-#include <poll.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
@@ -35,7 +32,7 @@ bool Saida::esvaziar() {
 
 int Escrever_Tudo(int fd, std::string_view s) {
   while (!s.empty()) {
-    const ssize_t w = ::write(fd, s.data(), s.size());
+    const std::ptrdiff_t w = plataforma::Escrever(fd, s.data(), s.size());
     if (w >= 0) s.remove_prefix(static_cast<std::size_t>(w));
     else if (errno != EINTR) return errno;
   }
@@ -520,20 +517,8 @@ void Leitor::terminar() {
 
 // ---- Reading ---------------------------------------------------------------
 
-// The signals are blocked between the last look at `sinal` and the wait,
-// and let in by the wait.
-void Esperar(int fd, const volatile std::sig_atomic_t* sinal, const sigset_t* sinais, int alarme) {
-  sigset_t antes;
-  if (sinais) ::pthread_sigmask(SIG_BLOCK, sinais, &antes);
-  if (!sinal || !*sinal) {
-    pollfd p[2] = {{fd, POLLIN, 0}, {alarme, POLLIN, 0}};
-    ::ppoll(p, alarme < 0 ? 1 : 2, nullptr, sinais ? &antes : nullptr);
-  }
-  if (sinais) ::pthread_sigmask(SIG_SETMASK, &antes, nullptr);
-}
-
 Fim Ler(int fd, Leitor& leitor, Saida& saida, bool imediato, const volatile std::sig_atomic_t* sinal,
-        const sigset_t* sinais) {
+        const plataforma::Sinais* sinais) {
   constexpr std::size_t tamanho = std::size_t{1} << 20;
   // At a cache line's start: a read into memory that is not copies several times slower.
   constexpr std::size_t linha = 64;
@@ -541,16 +526,15 @@ Fim Ler(int fd, Leitor& leitor, Saida& saida, bool imediato, const volatile std:
   char* const buffer = memoria.get() + (linha - reinterpret_cast<std::uintptr_t>(memoria.get()) % linha);
   for (;;) {
     if (sinal && *sinal) return Fim::sinal;
-    pollfd p{fd, POLLIN, 0};
-    const bool pronto = ::poll(&p, 1, 0) != 0;  // on an error, the read says which
+    const bool pronto = plataforma::Pronto(fd);
     // The input pauses: what came decides, so that typed lines are answered.
     if (!pronto && !leitor.decidir_agora()) return leitor.erro_de_uso().empty() ? Fim::escrita : Fim::uso;
     if (saida.usados() > 0 && (imediato || !pronto) && !saida.esvaziar()) return Fim::escrita;
     if (!pronto) {
-      Esperar(fd, sinal, sinais);
+      plataforma::Esperar(fd, sinal, sinais);
       continue;
     }
-    const ssize_t r = ::read(fd, buffer, tamanho);
+    const std::ptrdiff_t r = plataforma::Ler(fd, buffer, tamanho);
     if (r < 0) {
       if (errno == EINTR || errno == EAGAIN) continue;
       return Fim::leitura;

@@ -10,8 +10,6 @@
 // into an output buffer. Both read only their arguments; `Contagem`s add up.
 #pragma once
 
-#include <signal.h>
-
 #include <csignal>
 #include <cstddef>
 #include <cstdint>
@@ -20,6 +18,7 @@
 #include <string_view>
 
 #include "CKIE.h"
+#include "plataforma.h"
 
 namespace ckie::lote {
 
@@ -182,7 +181,12 @@ struct Julgamento {
 
 // Judges a state field and a number field, as UTF-8 text (blanks at the
 // ends ignored), by the run's configuration: any reader of records calls it.
-Julgamento Julgar_Campos(const Configuracao& c, std::string_view uf, std::string_view ie);
+void Julgar_Campos(const Configuracao& c, std::string_view uf, std::string_view ie, Julgamento& j);
+inline Julgamento Julgar_Campos(const Configuracao& c, std::string_view uf, std::string_view ie) {
+  Julgamento j;
+  Julgar_Campos(c, uf, ie, j);
+  return j;
+}
 // The verdict as the batch writes it ("" for em_branco).
 std::string_view Palavra(Resposta r);
 // Why a field read from elsewhere (a workbook's cell) cannot be judged, as
@@ -361,11 +365,6 @@ class Leitor {
   std::size_t crs_ = 0;           // CRs held back while echoing: they may end the record
 };
 
-// Waits until `fd` (or `alarme`, when not -1) can be read or one of
-// `sinais` sets `*sinal` (either may be null); none is missed between the
-// last look and the wait.
-void Esperar(int fd, const volatile std::sig_atomic_t* sinal, const sigset_t* sinais, int alarme = -1);
-
 // How a run of `Ler` ended.
 enum class Fim { lido, leitura, escrita, uso, sinal };
 
@@ -374,6 +373,6 @@ enum class Fim { lido, leitura, escrita, uso, sinal };
 // without judging the record under way, once `*sinal` is set; `sinais` are
 // those that set it (blocked while deciding to wait, so none is missed).
 Fim Ler(int fd, Leitor& leitor, Saida& saida, bool imediato, const volatile std::sig_atomic_t* sinal = nullptr,
-        const sigset_t* sinais = nullptr);
+        const plataforma::Sinais* sinais = nullptr);
 
 }  // namespace ckie::lote

@@ -1,10 +1,5 @@
 // validar-ie: checks state registration numbers from the command line, one
 // at a time or by the million; also makes, recognises and formats them.
-#include <fcntl.h>
-#include <signal.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
@@ -22,8 +17,15 @@
 #include "CKIE.h"
 #include "lote.h"
 #include "paralelo.h"
+#include "plataforma.h"
+#if defined(IE_PASTAS)
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "pasta.h"
 #include "planilha.h"
+#endif
 
 namespace {
 
@@ -166,33 +168,17 @@ int conferir_um(std::string_view estado, std::string_view inscricao, bool explic
 }
 
 volatile std::sig_atomic_t sinal_recebido = 0;
-extern "C" void ao_sinal(int s) { sinal_recebido = s; }
 
 // The threads a batch uses unless -j says: every processor for a regular
 // file large enough to gain from them; one for a small file, a pipe or a
 // terminal, where lines come as they are typed or made.
 unsigned trabalhadores_padrao(int fd) {
-  struct stat st{};
-  constexpr off_t grande = off_t{4} << 20;
-  return ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > grande ? ckie::lote::Processadores() : 1;
+  constexpr std::uint64_t grande = std::uint64_t{4} << 20;
+  std::uint64_t tamanho = 0;
+  return ckie::plataforma::Regular(fd, &tamanho) && tamanho > grande ? ckie::lote::Processadores() : 1;
 }
 
-// SIGINT, SIGTERM and SIGHUP set `sinal_recebido` (those not ignored, as
-// under nohup); `sinais` gets them.
-void instalar_sinais(sigset_t& sinais) {
-  ::sigemptyset(&sinais);
-  for (int s : {SIGINT, SIGTERM, SIGHUP}) {
-    struct sigaction antes{}, sa{};
-    ::sigaction(s, nullptr, &antes);
-    if (antes.sa_handler == SIG_IGN) continue;
-    sa.sa_handler = ao_sinal;
-    sa.sa_flags = SA_RESETHAND;  // a second one ends the run at once; no SA_RESTART: a read is cut short
-    ::sigemptyset(&sa.sa_mask);
-    ::sigaction(s, &sa, nullptr);
-    ::sigaddset(&sinais, s);
-  }
-}
-
+#if defined(IE_PASTAS)
 // A file beside `destino` that takes its place only when complete, by a
 // rename; removed otherwise, so that no half-written output is ever seen.
 class Temporario {
@@ -238,14 +224,15 @@ class Temporario {
   std::string destino_, caminho_;
   int fd_ = -1, erro_ = 0;
 };
+#endif
 
 // A batch: the judged records to `saida_fd`, the counts to standard
 // error. Interrupted, it writes what it has judged and exits 128 + signal.
 int conferir_lote(const std::string& caminho, const ckie::lote::Opcoes& opcoes, unsigned trabalhadores,
-                  int saida_fd = STDOUT_FILENO) {
-  int fd = STDIN_FILENO;
+                  int saida_fd = ckie::plataforma::saida_padrao) {
+  int fd = ckie::plataforma::entrada_padrao;
   if (caminho != "-") {
-    fd = ::open(caminho.c_str(), O_RDONLY | O_CLOEXEC);
+    fd = ckie::plataforma::Abrir(caminho);
     if (fd < 0) {
       if (errno == ENOENT) {
         std::fprintf(stderr, "validar-ie: arquivo não encontrado: %s\n", caminho.c_str());
@@ -255,14 +242,14 @@ int conferir_lote(const std::string& caminho, const ckie::lote::Opcoes& opcoes, 
       return 2;
     }
   }
-  sigset_t sinais;
-  instalar_sinais(sinais);
+  ckie::plataforma::Sinais sinais;
+  ckie::plataforma::Capturar(&sinal_recebido, sinais);
   if (trabalhadores == 0) trabalhadores = trabalhadores_padrao(fd);
   ckie::lote::Desfecho d;
   if (trabalhadores == 1) {
     ckie::lote::Saida_Arquivo saida(saida_fd);
     ckie::lote::Leitor leitor(saida, opcoes);
-    d.fim = ckie::lote::Ler(fd, leitor, saida, ::isatty(saida_fd), &sinal_recebido, &sinais);
+    d.fim = ckie::lote::Ler(fd, leitor, saida, ckie::plataforma::Terminal(saida_fd), &sinal_recebido, &sinais);
     d.erro = errno;
     d.erro_de_uso = leitor.erro_de_uso();
     // What was judged before a read failed is written too, as on several threads.
@@ -276,7 +263,7 @@ int conferir_lote(const std::string& caminho, const ckie::lote::Opcoes& opcoes, 
     p.trabalhadores = trabalhadores;
     d = ckie::lote::Ler_Em_Paralelo(fd, saida_fd, opcoes, p, &sinal_recebido, &sinais);
   }
-  if (fd != STDIN_FILENO) ::close(fd);
+  if (fd != ckie::plataforma::entrada_padrao) ckie::plataforma::Fechar(fd);
   switch (d.fim) {
     case ckie::lote::Fim::uso: return uso(d.erro_de_uso);
     case ckie::lote::Fim::leitura:
@@ -295,6 +282,7 @@ int conferir_lote(const std::string& caminho, const ckie::lote::Opcoes& opcoes, 
   return status_do_lote(d.contagem);
 }
 
+#if defined(IE_PASTAS)
 std::string extensao(const std::string& caminho) {
   const std::size_t barra = caminho.rfind('/'), ponto = caminho.rfind('.');
   if (ponto == std::string::npos || (barra != std::string::npos && ponto < barra)) return "";
@@ -309,11 +297,19 @@ bool mesmo_arquivo(const std::string& a, const std::string& b) {
   return ::stat(a.c_str(), &x) == 0 && ::stat(b.c_str(), &y) == 0 && x.st_dev == y.st_dev && x.st_ino == y.st_ino;
 }
 
+#endif
+
 // A file or standard input checked: a workbook (told by its contents) into
 // a workbook or CSV at `saida`, anything else as CSV to `saida` or standard
 // output. `saida`, when given, appears only complete.
 int conferir(const std::string& caminho, const ckie::lote::Opcoes& opcoes, unsigned trabalhadores,
              const std::optional<std::string>& saida, const std::string& nome_planilha) {
+#if !defined(IE_PASTAS)
+  // Without libzip and expat (the Windows build): CSV to standard output only.
+  if (saida || !nome_planilha.empty())
+    return uso(std::string(saida ? "-o" : "--planilha") + " não existe nesta versão do validar-ie");
+  return conferir_lote(caminho, opcoes, trabalhadores);
+#else
   ckie::planilha::Assinatura assinatura = ckie::planilha::Assinatura::outra;
   if (caminho != "-") {
     const int fd = ::open(caminho.c_str(), O_RDONLY | O_CLOEXEC);
@@ -343,8 +339,8 @@ int conferir(const std::string& caminho, const ckie::lote::Opcoes& opcoes, unsig
   if (saida && mesmo_arquivo(caminho, *saida)) return uso("-o " + *saida + ": a saída não pode ser a própria entrada");
   if (!saida) return conferir_lote(caminho, opcoes, trabalhadores);
 
-  sigset_t sinais;
-  instalar_sinais(sinais);
+  ckie::plataforma::Sinais sinais;
+  ckie::plataforma::Capturar(&sinal_recebido, sinais);
   Temporario temporario(*saida);
   if (temporario.fd() < 0) {
     std::fprintf(stderr, "validar-ie: não foi possível criar %s: %s\n", saida->c_str(), std::strerror(temporario.erro()));
@@ -383,6 +379,7 @@ int conferir(const std::string& caminho, const ckie::lote::Opcoes& opcoes, unsig
     return 2;
   }
   return status;
+#endif
 }
 
 int gerar(std::string_view uf, std::uint64_t quantos, bool so_digitos, std::uint64_t semente, ckie::Regras regras) {
@@ -438,6 +435,12 @@ int formatar(std::string_view uf, std::string_view inscricao, ckie::Regras regra
 }  // namespace
 
 int main(int argc, char** argv) {
+  // In UTF-8 on every system (on Windows, from the wide command line).
+  std::vector<std::string> argumentos = ckie::plataforma::Iniciar(argc, argv);
+  std::vector<char*> ponteiros;
+  for (std::string& a : argumentos) ponteiros.push_back(a.data());
+  argc = static_cast<int>(ponteiros.size());
+  argv = ponteiros.data();
   enum class Modo { conferir, mascara, gera, detecta, formata } modo = Modo::conferir;
   bool explica = false, so_digitos = false;
   unsigned trabalhadores = 0;  // 0: as the input suits
@@ -570,8 +573,7 @@ int main(int argc, char** argv) {
   switch (n) {
     case 1: {
       // A state code alone, that names no file: the number was forgotten.
-      struct stat info;
-      if (conhecido(posicionais[0]) && ::stat(std::string(posicionais[0]).c_str(), &info) != 0)
+      if (conhecido(posicionais[0]) && !ckie::plataforma::Existe(std::string(posicionais[0])))
         return uso("falta o NUMERO depois da UF " + maiusculas(posicionais[0]));
       lote.explica = explica;
       lote.regras = regras;

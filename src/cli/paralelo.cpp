@@ -5,14 +5,6 @@
 // ring bounds what is in flight, so memory does not grow with the input.
 #include "paralelo.h"
 
-#include <poll.h>
-#include <pthread.h>
-#include <sched.h>
-#include <sys/eventfd.h>
-#include <sys/stat.h>
-#include <string.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <condition_variable>
 #include <cstdint>
@@ -22,6 +14,8 @@
 #include <mutex>
 #include <thread>
 #include <vector>
+
+#include "plataforma.h"
 
 namespace ckie::lote {
 
@@ -47,8 +41,8 @@ class Saida_Acrescenta final : public Saida {
 // record's start; 0 when none does. The boundaries `Julgar_Registros` finds.
 std::size_t ultimo_fim(std::string_view s, char separador) {
   if (!std::memchr(s.data(), '"', s.size())) {
-    const void* lf = ::memrchr(s.data(), '\n', s.size());
-    return lf ? static_cast<std::size_t>(static_cast<const char*>(lf) - s.data()) + 1 : 0;
+    const char* lf = plataforma::Ultimo(s.data(), '\n', s.size());
+    return lf ? static_cast<std::size_t>(lf - s.data()) + 1 : 0;
   }
   Varredor v;
   v.separador(separador);
@@ -88,20 +82,16 @@ class Corrida {
   static constexpr std::size_t linha = 64;
 
   Corrida(int saida, std::size_t blocos, std::size_t capacidade) : saida_(saida), blocos_(blocos) {
-    alarme_ = ::eventfd(0, EFD_CLOEXEC);
     for (Bloco& b : blocos_) {
       b.memoria.reset(new char[capacidade + 2 * linha]);
       b.entrada = b.memoria.get() + (linha - reinterpret_cast<std::uintptr_t>(b.memoria.get()) % linha);
     }
   }
 
-  ~Corrida() {
-    if (alarme_ >= 0) ::close(alarme_);
-  }
   Corrida(const Corrida&) = delete;
   Corrida& operator=(const Corrida&) = delete;
-  // Readable once a write has failed: wakes the reader waiting for input.
-  int alarme() const { return alarme_; }
+  // Sounds once a write has failed: wakes the reader waiting for input.
+  const plataforma::Alarme& alarme() const { return alarme_; }
 
   // The reader's side: the next free block (waits for one), then hands it in.
   Bloco& proximo() {
@@ -203,8 +193,7 @@ class Corrida {
       const std::lock_guard l(m_);
       if (erro != 0 && erro_ == 0) {
         erro_ = erro;
-        const std::uint64_t um = 1;
-        [[maybe_unused]] const ssize_t w = alarme_ >= 0 ? ::write(alarme_, &um, sizeof um) : 0;
+        alarme_.soar();
       }
       if (erro_ == 0) contagem_ += b->contagem;
       for (Pedaco& p : b->pedacos) livres_.push_back(std::move(p.dados));
@@ -240,7 +229,7 @@ class Corrida {
   int escrever_tudo(std::string_view s) const { return erro_ == 0 ? Escrever_Tudo(saida_, s) : 0; }
 
   const int saida_;
-  int alarme_ = -1;
+  plataforma::Alarme alarme_;
   mutable std::mutex m_;
   std::condition_variable livre_, trabalho_, pronto_, espaco_;
   std::vector<Bloco> blocos_;
@@ -258,21 +247,19 @@ enum class Leitura { mais, fim, sinal, erro };
 
 // Reads into `buffer` from `n` on, until it is full or, once some bytes
 // came, the input has no more for now (what came is judged before waiting);
-// or until `alarme` can be read. A regular file never makes a read wait.
+// or until `alarme` has sounded. A regular file never makes a read wait.
 Leitura encher(int fd, bool regular, char* buffer, std::size_t& n, std::size_t capacidade,
-               const volatile std::sig_atomic_t* sinal, const sigset_t* sinais, int alarme) {
+               const volatile std::sig_atomic_t* sinal, const plataforma::Sinais* sinais, const plataforma::Alarme& alarme) {
   const std::size_t inicio = n;
   while (n < capacidade) {
     if (sinal && *sinal) return Leitura::sinal;
-    pollfd p{fd, POLLIN, 0};
-    if (!regular && ::poll(&p, 1, 0) == 0) {  // on an error, the read says which
+    if (!regular && !plataforma::Pronto(fd)) {
       if (n > inicio) return Leitura::mais;
-      Esperar(fd, sinal, sinais, alarme);
-      pollfd a{alarme, POLLIN, 0};
-      if (alarme >= 0 && ::poll(&a, 1, 0) == 1) return Leitura::mais;
+      plataforma::Esperar(fd, sinal, sinais, &alarme);
+      if (alarme.soou()) return Leitura::mais;
       continue;
     }
-    const ssize_t r = ::read(fd, buffer + n, capacidade - n);
+    const std::ptrdiff_t r = plataforma::Ler(fd, buffer + n, capacidade - n);
     if (r < 0) {
       if (errno == EINTR || errno == EAGAIN) continue;
       return Leitura::erro;
@@ -285,14 +272,10 @@ Leitura encher(int fd, bool regular, char* buffer, std::size_t& n, std::size_t c
 
 }  // namespace
 
-unsigned Processadores() {
-  cpu_set_t cpus;
-  if (::sched_getaffinity(0, sizeof cpus, &cpus) == 0 && CPU_COUNT(&cpus) > 0) return static_cast<unsigned>(CPU_COUNT(&cpus));
-  return std::max(1u, std::thread::hardware_concurrency());
-}
+unsigned Processadores() { return plataforma::Processadores(); }
 
 Desfecho Ler_Em_Paralelo(int entrada, int saida, const Opcoes& opcoes, const Paralelo& paralelo,
-                         const volatile std::sig_atomic_t* sinal, const sigset_t* sinais) {
+                         const volatile std::sig_atomic_t* sinal, const plataforma::Sinais* sinais) {
   // Two blocks in flight for each worker keep them all busy; past 64 blocks
   // memory would grow with the threads asked for, and more workers than
   // blocks would have nothing to judge.
@@ -303,17 +286,14 @@ Desfecho Ler_Em_Paralelo(int entrada, int saida, const Opcoes& opcoes, const Par
   // Room for a record carried over, as long as kept, and a block's read.
   const std::size_t capacidade = maximo_registro + bloco;
   Corrida corrida(saida, blocos, capacidade);
-  struct stat st{};
-  const bool regular = ::fstat(entrada, &st) == 0 && S_ISREG(st.st_mode);
+  const bool regular = plataforma::Regular(entrada);
 
   std::vector<std::thread> threads;
   {
     // The signals come to the reader, whose waits they cut short.
-    sigset_t antes;
-    if (sinais) ::pthread_sigmask(SIG_BLOCK, sinais, &antes);
+    const plataforma::Sinais_Bloqueados bloqueados(sinais);
     threads.emplace_back(&Corrida::escrever, &corrida);
     for (unsigned i = 0; i < trabalhadores; ++i) threads.emplace_back(&Corrida::trabalhar, &corrida);
-    if (sinais) ::pthread_sigmask(SIG_SETMASK, &antes, nullptr);
   }
 
   // The first record, a record too long to keep and the last one go through

@@ -6,8 +6,6 @@
 // is byte for byte that of `Ler`.
 #pragma once
 
-#include <signal.h>
-
 #include <csignal>
 #include <cstddef>
 #include <string>
@@ -34,7 +32,8 @@ struct Desfecho {
 // written as soon as their turn comes. Once `*sinal` is set, or a write
 // fails, reads no more; on a signal, writes the blocks already cut, in order.
 Desfecho Ler_Em_Paralelo(int entrada, int saida, const Opcoes& opcoes, const Paralelo& paralelo,
-                          const volatile std::sig_atomic_t* sinal = nullptr, const sigset_t* sinais = nullptr);
+                          const volatile std::sig_atomic_t* sinal = nullptr,
+                          const plataforma::Sinais* sinais = nullptr);
 
 // The threads `-j` uses by default: the processors this process may run on.
 unsigned Processadores();

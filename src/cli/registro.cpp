@@ -1,6 +1,7 @@
 // One record: its fields, the run's configuration fixed from the first
 // record, and the verdict appended to the record as new fields.
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -89,6 +90,49 @@ namespace {
 
 // A number a spreadsheet wrote in scientific notation, its digits lost:
 // "4,02186E+11", "9.32868e11".
+bool cientifica(std::string_view s);
+
+// Its E stands among the last five characters ("E+308" at most): most
+// numbers are told apart by those alone, four of them read as one word.
+inline bool talvez_cientifica(std::string_view s) {
+  if (s.size() < 5) return cientifica(s);
+  std::uint32_t w;
+  std::memcpy(&w, s.data() + s.size() - 4, 4);
+  const std::uint32_t x = (w | 0x20202020u) ^ 0x65656565u;  // a zero byte where an 'E' or 'e' is
+  return (((x - 0x01010101u) & ~x & 0x80808080u) != 0 || (s[s.size() - 5] | 0x20) == 'e') && cientifica(s);
+}
+
+// The usual pair, judged at once: a code of two letters and a number that
+// begins with a digit (so no ISENTO, null or blank ahead of it) and is no
+// scientific notation. The engine skips what is not a digit, as trimming
+// would. False: `Julgar_Campos` has to judge them.
+// The two-letter codes of the states, in any case: bit 26 * first + second
+// letter (A = 0), looked up without a call.
+constexpr auto codigos = [] {
+  std::array<std::uint64_t, 26 * 26 / 64 + 1> bits{};
+  for (std::string_view e : Estados) {
+    const int k = (e[0] - 'A') * 26 + (e[1] - 'A');
+    bits[static_cast<std::size_t>(k / 64)] |= std::uint64_t{1} << (k % 64);
+  }
+  return bits;
+}();
+inline bool codigo_conhecido(std::string_view uf) {
+  const unsigned a = static_cast<unsigned char>(uf[0] & ~0x20) - 'A', b = static_cast<unsigned char>(uf[1] & ~0x20) - 'A';
+  if (a >= 26 || b >= 26) return false;
+  const unsigned k = a * 26 + b;
+  return codigos[k / 64] >> (k % 64) & 1;
+}
+
+inline bool julgar_rapido(const Configuracao& c, std::string_view uf, std::string_view ie, Julgamento& j) {
+  // Branches that go the same way record after record, the verdict's own aside.
+  if (c.explica || c.completar_zeros || uf.size() != 2 || !codigo_conhecido(uf) || ie.empty() || ie[0] < '0' ||
+      ie[0] > '9' || talvez_cientifica(ie))
+    return false;
+  j.resposta = static_cast<Resposta>(Validar(ie, uf, c.regras));
+  j.tamanho = 0;
+  return true;
+}
+
 bool cientifica(std::string_view s) {
   std::size_t i = 0;
   auto digitos = [&] {
@@ -120,6 +164,10 @@ bool sem_numero(std::string_view s) {
 
 // A field's text without blanks at its ends, no-break spaces included.
 std::string_view aparar_campo(std::string_view s) {
+  // Usually nothing to trim.
+  if (!s.empty() && static_cast<unsigned char>(s.front()) > ' ' && s.front() != '\xC2' &&
+      static_cast<unsigned char>(s.back()) > ' ' && s.back() != '\xA0')
+    return s;
   for (bool mudou = true; mudou;) {
     mudou = false;
     s = Aparar(s);
@@ -151,16 +199,39 @@ std::string_view ate(std::string_view s, std::size_t n, bool& cortado) {
 
 }  // namespace
 
-Julgamento Julgar_Campos(const Configuracao& c, std::string_view uf, std::string_view ie) {
-  Julgamento j;
-  uf = aparar_campo(uf);
+namespace {
+
+// The number with the leading zeros a spreadsheet or an ERP dropped, when
+// they make it valid (into `completo`, 32 bytes); empty when none do.
+std::string_view com_zeros(std::string_view ie, std::string_view codigo, Regras regras, char* completo) {
+  if (ie.size() >= 16 || !std::all_of(ie.begin(), ie.end(), [](char ch) {
+        return (ch >= '0' && ch <= '9') || ch == '.' || ch == '-' || ch == '/' || ch == ' ';
+      }))
+    return {};
+  const std::size_t d = Somente_Digitos(ie, completo + 16);
+  for (std::size_t n = d + 1; d > 0 && n <= 14; ++n) {
+    char* inicio = completo + 16 - (n - d);
+    std::memset(inicio, '0', n - d);
+    const std::string_view numero(inicio, n);
+    if (Validar(numero, codigo, regras) == Veredito::valida) return numero;
+  }
+  return {};
+}
+
+}  // namespace
+
+void Julgar_Campos(const Configuracao& c, std::string_view uf, std::string_view ie, Julgamento& j) {
+  j.tamanho = 0;
+  if (julgar_rapido(c, uf, ie, j)) return;
   ie = aparar_campo(ie);
   if (sem_numero(ie)) {
     j.resposta = Resposta::vazia;
     if (c.explica) motivo(j, ie.empty() ? "número vazio" : "número nulo");
-    return j;
+    return;
   }
-  const int e = Indice_Uf(uf);
+  // Usually a code of two letters, as it stands.
+  int e = uf.size() == 2 ? Indice_Codigo(uf) : -1;
+  if (e < 0) e = Indice_Uf(uf = aparar_campo(uf));
   if (e < 0) {
     j.resposta = Resposta::erro;
     if (c.explica) {
@@ -168,50 +239,42 @@ Julgamento Julgar_Campos(const Configuracao& c, std::string_view uf, std::string
       const std::string_view citado = ate(uf, 40, cortado);
       motivo(j, "estado desconhecido: «", citado, cortado ? "…»" : "»");
     }
-    return j;
+    return;
   }
   const std::string_view codigo = Estados[static_cast<std::size_t>(e)];
   if (E_Isento(ie)) {
     j.resposta = Resposta::isento;
-    return j;
+    return;
   }
-  if (cientifica(ie)) {
+  if (talvez_cientifica(ie)) {
     j.resposta = Resposta::erro;
     if (c.explica)
       motivo(j, "número em notação científica: a planilha cortou os dígitos; formate a coluna como texto antes de "
                 "exportar");
-    return j;
+    return;
   }
-  Analise a;
-  if (c.explica) {
-    a = Analisar(ie, codigo, c.regras);
-    j.resposta = static_cast<Resposta>(a.veredito);
-  } else {
+  if (!c.explica) {  // the usual road: the verdict alone
     j.resposta = static_cast<Resposta>(Validar(ie, codigo, c.regras));
-  }
-  if (j.resposta == Resposta::invalida && (c.explica || c.completar_zeros) &&
-      std::all_of(ie.begin(), ie.end(), [](char ch) { return (ch >= '0' && ch <= '9') || ch == '.' || ch == '-' || ch == '/' || ch == ' '; })) {
-    // Zeros a spreadsheet or an ERP dropped from the number's start.
     char completo[32];
-    const std::size_t d = ie.size() < 16 ? Somente_Digitos(ie, completo + 16) : 16;
-    for (std::size_t n = d + 1; d > 0 && n <= 14; ++n) {
-      char* inicio = completo + 16 - (n - d);
-      std::memset(inicio, '0', n - d);
-      const std::string_view numero(inicio, n);
-      if (Validar(numero, codigo, c.regras) != Veredito::valida) continue;
-      if (c.completar_zeros) {
-        j.resposta = Resposta::valida;
-        if (c.explica) motivo(j, "completada com zeros à esquerda: ", numero);
-      } else if (c.explica) {
-        char m[256];
-        const std::size_t k = Explicar(a, m, sizeof m);
-        motivo(j, {m, k}, "; com zeros à esquerda seria válida: ", numero);
-      }
-      return j;
-    }
+    if (j.resposta == Resposta::invalida && c.completar_zeros && !com_zeros(ie, codigo, c.regras, completo).empty())
+      j.resposta = Resposta::valida;
+    return;
   }
-  if (c.explica && j.resposta != Resposta::valida) j.tamanho = static_cast<std::uint16_t>(Explicar(a, j.texto, sizeof j.texto));
-  return j;
+  const Analise a = Analisar(ie, codigo, c.regras);
+  j.resposta = static_cast<Resposta>(a.veredito);
+  if (j.resposta == Resposta::valida) return;
+  char completo[32];
+  const std::string_view numero = j.resposta == Resposta::invalida ? com_zeros(ie, codigo, c.regras, completo) : "";
+  if (numero.empty()) {
+    j.tamanho = static_cast<std::uint16_t>(Explicar(a, j.texto, sizeof j.texto));
+  } else if (c.completar_zeros) {
+    j.resposta = Resposta::valida;
+    motivo(j, "completada com zeros à esquerda: ", numero);
+  } else {
+    char m[256];
+    const std::size_t k = Explicar(a, m, sizeof m);
+    motivo(j, {m, k}, "; com zeros à esquerda seria válida: ", numero);
+  }
 }
 
 namespace {
@@ -675,6 +738,13 @@ bool em_branco(std::string_view r, char sep) {
   return vazio;
 }
 
+// The fields of a Windows-1252 file, judged as UTF-8: off the usual road,
+// with its own room for the longer text.
+[[gnu::noinline]] void julgar_cp1252(const Configuracao& c, std::string_view uf, std::string_view ie, Julgamento& j) {
+  char du[3 * maximo_campo], di[3 * maximo_campo];
+  Julgar_Campos(c, De_Cp1252(uf, du), De_Cp1252(ie, di), j);
+}
+
 // `sem_aspas`, `simples`: the record is known to hold no quote, to be ASCII
 // without NUL; `legiveis`: bytes readable from its start.
 void julgar(const Configuracao& c, std::string_view r, std::string_view fim, Saida& saida, Contagem& contagem,
@@ -725,22 +795,19 @@ void julgar(const Configuracao& c, std::string_view r, std::string_view fim, Sai
         if (ruim.empty()) ruim = ilegivel(ie, simples);
       }
     }
-    char du[3 * maximo_campo], di[3 * maximo_campo];
     if (!ruim.empty()) {
       erro(ruim);
-    } else {
-      if (c.codificacao == Codificacao::cp1252 && !simples) {
-        uf = De_Cp1252(uf, du);
-        ie = De_Cp1252(ie, di);
-      }
-      j = Julgar_Campos(c, uf, ie);
+    } else if (c.codificacao == Codificacao::cp1252 && !simples) {
+      julgar_cp1252(c, uf, ie, j);
+    } else if (!julgar_rapido(c, uf, ie, j)) {
+      Julgar_Campos(c, uf, ie, j);
     }
   }
   const int v = static_cast<int>(j.resposta);
   contagem.contar(j.resposta);
-  char convertido[2 * sizeof j.texto];
   std::string_view motivo = j.motivo();
-  if (c.codificacao == Codificacao::cp1252 && !motivo.empty()) motivo = Para_Cp1252(motivo, convertido);
+  // In place: each character becomes one byte, from one byte or more.
+  if (c.codificacao == Codificacao::cp1252 && !motivo.empty()) motivo = Para_Cp1252(motivo, j.texto);
 
   // The record as read, padded to the first record's fields, then the verdict.
   const std::size_t falta = p.n < c.campos ? c.campos - p.n : 0;
@@ -756,7 +823,7 @@ void julgar(const Configuracao& c, std::string_view r, std::string_view fim, Sai
   o += falta;
   if (!c.aspas) {
     // The verdict words, padded for a fixed-size copy.
-    constexpr char palavras8[6][9] = {"valida\0\0", "invalida", "erro\0\0\0\0", "isento\0\0", "vazia\0\0\0", ""};
+    static constexpr char palavras8[6][9] = {"valida\0\0", "invalida", "erro\0\0\0\0", "isento\0\0", "vazia\0\0\0", ""};
     *o++ = c.separador;
     std::memcpy(o, palavras8[v], 8);
     o += palavras[v].size();

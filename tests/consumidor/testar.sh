@@ -2,7 +2,7 @@
 # Builds the project with the shared library, installs it into a temporary
 # prefix, and there uses it every way its users do: find_package, pkg-config,
 # add_subdirectory of the engine's folder (no standard set, the static library
-# inside a plug-in), C11, Python's ctypes and Free Pascal; and starts the
+# inside a plug-in), C11, Python's ctypes, C# and Free Pascal; and starts the
 # installed programs from the installed tree.
 #   tests/consumidor/testar.sh FONTE TRABALHO
 set -euo pipefail
@@ -43,6 +43,14 @@ done
 
 echo "== Python (ctypes)"
 python3 "$aqui/casos.py" "$libdir/libckie.so.1" "$casos"
+
+echo "== C# (P/Invoke, compiled by mcs, run by mono)"
+mkdir -p "$trabalho/csharp"
+silencio mcs -nologo -out:"$trabalho/csharp/casos.exe" "$aqui/casos.cs"
+# P/Invoke's "ckie" is the library's SONAME, all that its runtime package holds.
+printf '<configuration>\n  <dllmap dll="ckie" target="libckie.so.1"/>\n</configuration>\n' \
+  >"$trabalho/csharp/casos.exe.config"
+LD_LIBRARY_PATH=$libdir mono "$trabalho/csharp/casos.exe" "$casos"
 
 echo "== Free Pascal"
 mkdir -p "$trabalho/pascal"

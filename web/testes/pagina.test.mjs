@@ -562,12 +562,10 @@ describe('a planilha', { timeout: 120_000 }, () => {
   });
 
   test('um arquivo que não é texto diz o que é e não é conferido', async () => {
-    const zip = (...nomes) => Buffer.concat([Buffer.from('PK\x03\x04\x14\x00\x00\x00\x08\x00', 'latin1'), ...nomes.map((n) => Buffer.from(n))]);
     const casos = [
-      // the file, how it comes, what the page says it is
-      ['planilha.xlsx', zip('[Content_Types].xml', 'xl/workbook.xml'), 'soltar', 'uma pasta de trabalho do Excel (XLSX)'],
-      ['planilha.ods', zip('mimetype', 'application/vnd.oasis.opendocument.spreadsheet'), 'escolher', 'uma planilha do LibreOffice (ODS)'],
-      ['planilha.xls', Buffer.from('d0cf11e0a1b11ae1000000', 'hex'), 'escolher', 'um documento do Office antigo (XLS ou DOC)'],
+      // the file, how it comes, what the page says it is (workbooks: testes/pasta.test.mjs; UTF-16
+      // text is read, as validar-ie reads it: the fixtures below)
+      ['lista.pdf', Buffer.from('%PDF-1.4\n%\xe2\xe3\n', 'latin1'), 'soltar', 'um documento PDF'],
       ['lista.txt', Buffer.from('SP\t790\0\x01\x02', 'latin1'), 'escolher', 'um arquivo binário'],
     ];
     for (const [nome, bytes, como, tipo] of casos) {
@@ -585,7 +583,7 @@ describe('a planilha', { timeout: 120_000 }, () => {
       }
       await p.waitForFunction(() => document.getElementById('resumo').textContent);
       assert.equal(await p.$eval('#resumo', (e) => e.textContent),
-        `${nome} é ${tipo}, não uma planilha CSV ou TSV: salve-a como CSV ou TSV e escolha esse arquivo.`);
+        `${nome} é ${tipo}, não uma planilha CSV, TSV, .xlsx ou .ods: salve-a num desses formatos e escolha esse arquivo.`);
       assert.equal(await p.$eval('#baixar', (e) => e.hidden), true);
       assert.deepEqual(p.pedidos.filter((u) => u.startsWith('blob:')), [], 'no worker is started');
       await p.close();

@@ -1,0 +1,75 @@
+// The npm package validador-ie in node against a pure-JavaScript peer,
+// brazilian-utils' isValidIE, on the mixed workload of the native benchmarks
+// (bench/gerar_lote: every state, valid, near-miss and random numbers, half
+// with separators), in one run: validar one by one, validarMuitos over the
+// whole list, and conferirLote over the file.
+//   bench/js.sh [LINHAS]            (default 1000000; installs the peer in a temporary folder)
+//   node bench/js.mjs LOTE.tsv PACOTE/index.mjs PAR/brazilian-utils.js
+import { readFileSync } from 'node:fs';
+
+const [arquivo, pacote, par] = process.argv.slice(2);
+const V = await import(pacote);
+const P = await import(par);
+await V.iniciar();
+
+const bytes = readFileSync(arquivo);
+const ufs = [], ies = [];
+for (const l of bytes.toString('utf8').split('\n')) {
+  if (!l) continue;
+  const [uf, ie] = l.replace(/\r$/, '').split(/[\t;,]/);
+  ufs.push(uf);
+  ies.push(ie);
+}
+const n = ies.length;
+const RODADAS = 7;
+
+// Each call's best of RODADAS rounds, the calls taking turns in each round
+// so that the shared machine's load falls on them alike. Each answers how
+// many numbers it took as valid, the same in every round.
+function medir(chamadas) {
+  const r = chamadas.map(([nome]) => ({ nome, ms: Infinity, validos: -1 }));
+  for (let k = 0; k < RODADAS; ++k) {
+    chamadas.forEach(([nome, f], i) => {
+      const t = process.hrtime.bigint();
+      const v = f();
+      const ms = Number(process.hrtime.bigint() - t) / 1e6;
+      if (r[i].validos >= 0 && v !== r[i].validos) throw new Error(`${nome}: ${v} valid, then ${r[i].validos}`);
+      r[i].validos = v;
+      r[i].ms = Math.min(r[i].ms, ms);
+    });
+  }
+  return r;
+}
+
+const isValidIE = P.isValidIE ?? P.default?.isValidIE;
+const resultados = medir([
+  ['brazilian-utils isValidIE(uf, ie)', () => {
+    let v = 0;
+    for (let i = 0; i < n; ++i) v += isValidIE(ufs[i], ies[i]) ? 1 : 0;
+    return v;
+  }],
+  ["validar(ie, uf)", () => {
+    let v = 0;
+    for (let i = 0; i < n; ++i) v += V.validar(ies[i], ufs[i]) ? 1 : 0;
+    return v;
+  }],
+  ["validar(ie, uf, { regras: 'classicas' })", () => {
+    const o = { regras: 'classicas' };
+    let v = 0;
+    for (let i = 0; i < n; ++i) v += V.validar(ies[i], ufs[i], o) ? 1 : 0;
+    return v;
+  }],
+  ['validarMuitos(ies, ufs)', () => {
+    const u = V.validarMuitos(ies, ufs);
+    let v = 0;
+    for (let i = 0; i < n; ++i) v += u[i];
+    return v;
+  }],
+  ['conferirLote(Uint8Array) over the file', () => V.conferirLote(bytes).contagem.valida],
+]);
+
+const par0 = resultados[0].ms;
+console.log(`${n} numbers, node ${process.version}, best of ${RODADAS} rounds\n`);
+console.log('| Call | Time | Numbers/s | × isValidIE | Taken as valid |\n|---|---|---|---|---|');
+for (const r of resultados)
+  console.log(`| ${r.nome} | ${r.ms.toFixed(0)} ms | ${(n / r.ms / 1000).toFixed(2)} M | ${(par0 / r.ms).toFixed(1)} | ${r.validos} |`);

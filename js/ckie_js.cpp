@@ -1,0 +1,243 @@
+// The engine and the batch reader as plain C
+// functions over the module's memory, for the package's JavaScript: it
+// writes UTF-8 bytes straight into `cj_area` and passes lengths, so that a
+// call costs no copy of a string beyond that one write. Texts come back in
+// `cj_texto`, their length as the answer.
+#include <emscripten/emscripten.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+#include <random>
+#include <string>
+#include <string_view>
+
+#include "CKIE.h"
+#include "forma.h"
+#include "lote.h"
+
+#define EXPORTAR extern "C" EMSCRIPTEN_KEEPALIVE
+
+namespace {
+
+ckie::Regras regras(int r) { return r ? ckie::Regras::vigentes : ckie::Regras::classicas; }
+std::string_view texto(const char* p, std::size_t n) { return {p, n}; }
+
+// Where JavaScript writes its arguments: grown on demand, never shrunk.
+char* area = nullptr;
+std::size_t tamanho_area = 0;
+
+// Where answers are written: 512 bytes hold every answer (a reason, the
+// masks of a state, the list of states).
+char resposta[512];
+
+std::size_t responder(std::string_view s) {
+  const std::size_t n = s.size() < sizeof resposta ? s.size() : sizeof resposta;
+  std::memcpy(resposta, s.data(), n);
+  return n;
+}
+
+std::string maiusculas(std::string_view uf) {
+  std::string u(uf);
+  for (char& c : u) c = c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+  return u;
+}
+
+}  // namespace
+
+// ---- Memory ------------------------------------------------------------------
+
+// Room for `n` bytes of arguments; 0 when there is no memory for it.
+EXPORTAR char* cj_area(std::size_t n) {
+  if (n > tamanho_area) {
+    char* novo = static_cast<char*>(std::realloc(area, n));
+    if (!novo) return nullptr;
+    area = novo;
+    tamanho_area = n;
+  }
+  return area;
+}
+
+EXPORTAR char* cj_texto() { return resposta; }
+
+// ---- The engine ---------------------------------------------------------------
+
+// ckie::Veredito: 0 valida, 1 invalida, 2 erro.
+EXPORTAR int cj_validar(const char* ie, std::size_t n, const char* uf, std::size_t m, int r) {
+  return static_cast<int>(ckie::Validar(texto(ie, n), texto(uf, m), regras(r)));
+}
+
+// What validar-ie answers for one number: the verdict (3: isento, the word
+// ISENTO for a known state) and, in `cj_texto`, the reason of a refusal.
+// Answers the verdict plus 256 times the reason's length.
+EXPORTAR int cj_analisar(const char* ie, std::size_t n, const char* uf, std::size_t m, int r) {
+  const std::string_view i = texto(ie, n), u = texto(uf, m);
+  const bool isento = ckie::lote::E_Isento(ckie::Aparar(i));
+  if (isento && ckie::lote::Indice_Codigo(u) >= 0) return 3;
+  ckie::Analise a = ckie::Analisar(i, u, regras(r));
+  if (isento) a.veredito = ckie::Veredito::invalida;  // of an unknown state
+  if (a.veredito == ckie::Veredito::valida) return 0;
+  const std::size_t k = ckie::Explicar(a, resposta, 256);
+  return static_cast<int>(a.veredito) + static_cast<int>(k) * 256;
+}
+
+// The same for the state at `estado` in ckie::Estados: JavaScript finds the
+// index of a known code itself, and writes only the number.
+EXPORTAR int cj_validar_em(const char* ie, std::size_t n, int estado, int r) {
+  return static_cast<int>(ckie::Validar(texto(ie, n), ckie::Estados[static_cast<std::size_t>(estado)], regras(r)));
+}
+
+// `quantos` numbers, one after the other at `dados`, the k-th ending at
+// `fins[k]` bytes from `dados`, of the states at `estados[k]` in
+// ckie::Estados (255: not a known code, never valid). A byte for each into
+// `saida`, 1 valid, 0 not.
+EXPORTAR void cj_validar_lista(const char* dados, const std::uint32_t* fins, const unsigned char* estados,
+                               std::size_t quantos, int r, unsigned char* saida) {
+  const ckie::Regras rr = regras(r);
+  std::uint32_t de = 0;
+  for (std::size_t k = 0; k < quantos; ++k) {
+    const std::uint32_t ate = fins[k];
+    saida[k] = estados[k] < ckie::Estados.size() &&
+               ckie::Validar(texto(dados + de, ate - de), ckie::Estados[estados[k]], rr) == ckie::Veredito::valida;
+    de = ate;
+  }
+}
+
+EXPORTAR std::size_t cj_mascara(const char* uf, std::size_t m) {
+  return responder(ckie::Mascara(maiusculas(texto(uf, m))));
+}
+
+EXPORTAR std::size_t cj_zeros(const char* uf, std::size_t m) {
+  const ckie::Layout* l = ckie::Layout_De(maiusculas(texto(uf, m)));
+  return l ? responder(l->zeros) : 0;
+}
+
+// The entry masks of the forms that the rules of `uf` accept, without
+// repeats, in the rules' order, separated by spaces: "0000000-00
+// 00.0.000.0000000-0" for PE in force. The classic rules give one mask.
+EXPORTAR std::size_t cj_mascaras(const char* uf, std::size_t m, int r) {
+  const std::string u = maiusculas(texto(uf, m));
+  const int i = ckie::Indice_Estado(u);
+  if (i < 0) return 0;
+  if (!r) return responder(ckie::Mascara(u));
+  std::string s;
+  for (const ckie::Regra* regra : ckie::Regras_De(i, regras(r))) {
+    std::string f(regra->forma->desenho.empty() ? ckie::Layout_De(u)->desenho : regra->forma->desenho);
+    for (char& c : f) c = c == '*' ? '0' : c;
+    if ((' ' + s + ' ').find(' ' + f + ' ') == std::string::npos) (s += s.empty() ? "" : " ") += f;
+  }
+  return responder(s);
+}
+
+EXPORTAR std::size_t cj_formatar(const char* ie, std::size_t n, const char* uf, std::size_t m, int r) {
+  char f[24];
+  return responder({f, ckie::Formatar(texto(ie, n), texto(uf, m), f, regras(r))});
+}
+
+// validar-ie --gera UF --semente S: its first number.
+EXPORTAR std::size_t cj_gerar(const char* uf, std::size_t m, std::uint32_t semente_baixa, std::uint32_t semente_alta,
+                              int r) {
+  if (ckie::lote::Indice_Codigo(texto(uf, m)) < 0) return 0;
+  std::mt19937_64 aleatorio(std::uint64_t{semente_alta} << 32 | semente_baixa);
+  return responder(ckie::Gerar(texto(uf, m), ckie::Aleatorio::De(aleatorio), regras(r)).formatado());
+}
+
+EXPORTAR std::uint32_t cj_detectar(const char* ie, std::size_t n, int r) {
+  return ckie::Detectar(texto(ie, n), regras(r));
+}
+
+EXPORTAR std::size_t cj_estados() {
+  std::string s;
+  for (std::string_view uf : ckie::Estados) (s += uf) += ' ';
+  s.pop_back();
+  return responder(s);
+}
+
+// ---- The batch reader -----------------------------------------------------------
+
+namespace {
+
+// validar-ie's batch reader over pieces of a stream: JavaScript writes each
+// piece into `entrada`, then takes what `saida` holds and empties it.
+class Lote {
+ public:
+  Lote(const ckie::lote::Opcoes& o, std::string erro) : erro_(std::move(erro)), leitor_(saida_, o) {}
+  char* entrada(std::size_t n) {
+    entrada_.resize(n);
+    return entrada_.data();
+  }
+  bool alimentar(std::size_t n) { return erro_.empty() && leitor_.alimentar({entrada_.data(), n}); }
+  void terminar() {
+    if (erro_.empty() && leitor_.erro_de_uso().empty()) leitor_.terminar();
+  }
+  const std::string& erro() const { return erro_.empty() ? leitor_.erro_de_uso() : erro_; }
+  std::string& saida() {
+    saida_.esvaziar();
+    return saida_.texto;
+  }
+  const ckie::lote::Contagem& contagem() const { return leitor_.contagem(); }
+
+ private:
+  class Memoria final : public ckie::lote::Saida {
+   public:
+    std::string texto;
+
+   protected:
+    bool despejar(const char* dados, std::size_t n) override {
+      texto.append(dados, n);
+      return true;
+    }
+  };
+
+  std::string erro_;
+  Memoria saida_;
+  ckie::lote::Leitor leitor_;
+  std::string entrada_;
+};
+
+// A column as --uf and --ie take it: digits are a position, anything else a name.
+ckie::lote::Coluna coluna(std::string_view s, const char* opcao, std::string& erro) {
+  ckie::lote::Coluna c;
+  if (s.empty()) return c;
+  if (s.find_first_not_of("0123456789") != std::string_view::npos) {
+    c.nome = s;
+  } else {
+    c.posicao = s.size() > 9 ? 0 : std::stoul(std::string(s));
+    if (c.posicao == 0 && erro.empty()) erro = std::string(opcao) + ": as colunas contam a partir de 1";
+  }
+  return c;
+}
+
+}  // namespace
+
+// The options of --explica, --regras, --separador (0: found from the first
+// record) and of --uf and --ie, their texts one after the other in `colunas`
+// ("" not given).
+EXPORTAR Lote* cj_lote_novo(int explica, int r, int separador, const char* colunas, std::size_t n_uf,
+                            std::size_t n_ie) {
+  std::string erro;
+  ckie::lote::Opcoes o;
+  o.explica = explica != 0;
+  o.regras = regras(r);
+  o.separador = static_cast<char>(separador);
+  o.uf = coluna(texto(colunas, n_uf), "--uf", erro);
+  o.ie = coluna(texto(colunas + n_uf, n_ie), "--ie", erro);
+  return new (std::nothrow) Lote(o, std::move(erro));
+}
+
+EXPORTAR char* cj_lote_entrada(Lote* l, std::size_t n) { return l->entrada(n); }
+// False when the run cannot go on: `cj_lote_erro` tells why.
+EXPORTAR int cj_lote_alimentar(Lote* l, std::size_t n) { return l->alimentar(n); }
+EXPORTAR void cj_lote_terminar(Lote* l) { l->terminar(); }
+// What was judged since the last call: its bytes at `cj_lote_saida`, until `cj_lote_limpar`.
+EXPORTAR std::size_t cj_lote_saida_tamanho(Lote* l) { return l->saida().size(); }
+EXPORTAR const char* cj_lote_saida(Lote* l) { return l->saida().data(); }
+EXPORTAR void cj_lote_limpar(Lote* l) { l->saida().clear(); }
+EXPORTAR std::size_t cj_lote_erro(Lote* l) { return responder(l->erro()); }
+// The counts: 0 valida, 1 invalida, 2 erro, 3 isento.
+EXPORTAR double cj_lote_contagem(Lote* l, int i) {
+  const ckie::lote::Contagem& c = l->contagem();
+  return static_cast<double>(i == 0 ? c.valida : i == 1 ? c.invalida : i == 2 ? c.erro : c.isento);
+}
+EXPORTAR void cj_lote_fim(Lote* l) { delete l; }

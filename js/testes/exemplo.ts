@@ -1,0 +1,40 @@
+// A user's TypeScript over every export, checked by tsc as ES module
+// (exemplo.mts) and as CommonJS (exemplo.cts): the right calls type-check,
+// the wrong ones (@ts-expect-error) must not.
+import {
+  analisar, conferirLote, detectar, estados, formatar, gerar, iniciar, mascara, mascaras, validar, validarMuitos, zeros,
+} from 'validador-ie';
+import type { Analise, Contagem, OpcoesLote, Regras, Resultado, Veredito } from 'validador-ie';
+
+export async function exemplo(arquivo: ReadableStream<Uint8Array>): Promise<number> {
+  await iniciar();
+  const regras: Regras = 'classicas';
+  const ok: boolean = validar('0100482300112', 'AC') && validar('01.004.823/001-12', 'ac', { regras });
+  const a: Analise = analisar('0100482300113', 'AC');
+  const v: Veredito = a.veredito;
+  const textos: string[] = [mascara('PE'), zeros('PE'), formatar('0100482300112', 'AC'), gerar('SP', { semente: 42n }),
+    gerar('SP', { semente: 7, regras }), a.motivo, ...mascaras('PE'), ...detectar('0100482300112'), ...estados()];
+  const bytes: Uint8Array = validarMuitos(['0100482300112'], ['AC']);
+  const mesmos: Uint8Array = validarMuitos(['0100482300112'], 'AC', { regras: 'vigentes' });
+  const opcoes: OpcoesLote = { explica: true, uf: 'UF', ie: 3, separador: ';' };
+  const t: Resultado<string> = conferirLote('AC;0100482300112\n', opcoes);
+  const b: Resultado<Uint8Array> = conferirLote(new Uint8Array(0));
+  const f: Resultado<Uint8Array> = await conferirLote(arquivo, { regras });
+  const c: Contagem = f.contagem;
+
+  // @ts-expect-error the number as a number
+  validar(100482300112, 'AC');
+  // @ts-expect-error the state missing
+  validar('0100482300112');
+  // @ts-expect-error rules that do not exist
+  validar('0100482300112', 'AC', { regras: 'antigas' });
+  // @ts-expect-error a string stays a string: no Promise
+  const p: Promise<Resultado<string>> = conferirLote('AC\t1\n');
+  // @ts-expect-error a separator validar-ie does not take
+  conferirLote('AC|1\n', { separador: '|' });
+  // @ts-expect-error analisar gives an object
+  const s: string = analisar('1', 'AC');
+
+  return Number(ok) + v.length + textos.length + bytes[0] + mesmos.length + t.saida.length + b.saida.length + c.valida +
+    (await p).saida.length + s.length;
+}

@@ -1,0 +1,166 @@
+// The package as installed from its tarball, against the native validar-ie:
+// every function, every state, both rule sets, on a randomised set of
+// numbers, once imported as an ES module and once required as CommonJS.
+//   SEMENTE=n node --test pacote.test.mjs   replays one set
+import assert from 'node:assert/strict';
+import { execFileSync, spawnSync } from 'node:child_process';
+import { readFileSync, writeFileSync } from 'node:fs';
+import { join } from 'node:path';
+import { after, before, test } from 'node:test';
+
+import { VALIDAR_IE, projeto } from './instalar.mjs';
+
+const semente = Number(process.env.SEMENTE ?? Math.floor(Math.random() * 2 ** 31));
+console.log(`SEMENTE=${semente}`);
+
+// mulberry32, so that a failing set can be replayed.
+let s = semente;
+const sortear = () => {
+  s = (s + 0x6d2b79f5) | 0;
+  let t = Math.imul(s ^ (s >>> 15), 1 | s);
+  t = (t + Math.imul(t ^ (t >>> 7), 61 | t)) ^ t;
+  return ((t ^ (t >>> 14)) >>> 0) / 2 ** 32;
+};
+const ate = (n) => Math.floor(sortear() * n);
+const um = (xs) => xs[ate(xs.length)];
+
+const ESTADOS = 'AC AL AP AM BA CE DF ES GO MA MT MS MG PA PB PR PE PI RJ RN RS RO RR SC SP SE TO'.split(' ');
+const REGRAS = ['vigentes', 'classicas'];
+const nativo = (...a) => spawnSync(VALIDAR_IE, a, { encoding: 'utf8', maxBuffer: 1 << 28 });
+
+// Valid numbers of each state under each rule set, each also with a digit
+// changed, one digit short or long, bare of separators; random digits;
+// letters, other scripts' digits and emoji; codes in lower case or unknown.
+function casos() {
+  const lista = [];
+  const lixo = [...'0123456789.-/ Pp', 'a', 'ç', '٣', '１', '😀'];
+  for (const regras of REGRAS) {
+    for (const uf of ESTADOS) {
+      const validos = nativo('--regras', regras, '--gera', uf, '25', '--semente', String(semente)).stdout.trimEnd().split('\n');
+      for (const n of validos) {
+        const i = n.search(/[0-9]/) + ate(4);
+        const outro = n.slice(0, i) + String((+n[i] + 1 + ate(9)) % 10) + n.slice(i + 1);
+        lista.push([uf, n], [uf, n.replace(/[^0-9P]/g, '')], [uf, /[0-9]/.test(n[i]) ? outro : n]);
+        lista.push([uf, n.slice(0, -1)], [uf, n + ate(10)], [uf.toLowerCase(), n]);
+      }
+      lista.push([uf, um(['-', 'abc', '..//', 'ç', '😀'])]);  // no digit at all
+      for (let k = 0; k < 25; ++k) {
+        lista.push([uf, String(1 + ate(9)) + Array.from({ length: ate(16) }, () => ate(10)).join('')]);
+        lista.push([um([uf, 'XX', 'pe', 'Sp', 'R']), `${ate(10)}${Array.from({ length: ate(18) }, () => um(lixo)).join('')}${ate(10)}`]);
+      }
+    }
+  }
+  return lista.map(([uf, n]) => [uf, n.trim()]).filter(([, n]) => n.toUpperCase() !== 'ISENTO');
+}
+
+// What the installed package answers, the same code as ES module and as
+// CommonJS: every function over the cases in CASOS.json.
+const CORPO = `
+const { casos, semente } = JSON.parse(readFileSync('CASOS.json', 'utf8'));
+await V.iniciar();
+const REGRAS = ['vigentes', 'classicas'];
+const r = { estados: V.estados(), mascara: {}, zeros: {}, gerar: {}, por: {}, lote: {} };
+for (const uf of [...r.estados, 'XX', 'pe']) {
+  r.mascara[uf] = V.mascara(uf);
+  r.zeros[uf] = V.zeros(uf);
+}
+const texto = casos.map(([uf, n]) => uf + '\\t' + n + '\\n').join('');
+const bytes = new TextEncoder().encode(texto);
+for (const regras of REGRAS) {
+  const o = { regras };
+  const p = r.por[regras] = {
+    analisar: casos.map(([uf, n]) => V.analisar(n, uf, o)),
+    validar: casos.map(([uf, n]) => V.validar(n, uf, o)),
+    muitos: Array.from(V.validarMuitos(casos.map((c) => c[1]), casos.map((c) => c[0]), o)),
+    formatar: casos.map(([uf, n]) => V.formatar(n, uf, o)),
+    detectar: casos.map(([, n]) => V.detectar(n, o).join(' ')),
+  };
+  for (const uf of r.estados) r.gerar[regras + uf] = V.gerar(uf, { regras, semente: semente + uf.charCodeAt(0) });
+  for (const explica of [false, true]) {
+    const ol = { regras, explica };
+    const doTexto = V.conferirLote(texto, ol);
+    const doBuffer = V.conferirLote(bytes, ol);
+    // A stream of pieces of odd sizes: records split between them are the reader's to join.
+    const pedacos = [];
+    for (let a = 0, k = 1; a < bytes.length; a += k, k = (k * 7919 + 13) % 5000 + 1) pedacos.push(bytes.subarray(a, a + k));
+    const doFluxo = await V.conferirLote(new ReadableStream({ pull(c) { pedacos.length ? c.enqueue(pedacos.shift()) : c.close(); } }), ol);
+    r.lote[regras + explica] = {
+      texto: doTexto.saida, contagem: doTexto.contagem,
+      buffer: new TextDecoder().decode(doBuffer.saida) === doTexto.saida,
+      fluxo: new TextDecoder().decode(doFluxo.saida) === doTexto.saida,
+    };
+  }
+}
+// Chosen columns and separator, a header, quotes.
+const colunas = 'Obs;IE;Estado\\n' + casos.slice(0, 300).map(([uf, n], i) => (i % 7 ? 'x' : '"a;b"') + ';' + n + ';' + uf + '\\n').join('');
+writeFileSync('colunas.csv', colunas);
+r.colunas = V.conferirLote(colunas, { uf: 3, ie: 'IE', separador: ';', explica: true }).saida;
+writeFileSync('RESPOSTAS.json', JSON.stringify(r));
+`;
+
+let lista, p;
+const respostas = {};
+before(() => {
+  lista = casos();
+  p = projeto('pacote');
+  writeFileSync(join(p.dir, 'CASOS.json'), JSON.stringify({ casos: lista, semente }));
+  writeFileSync(join(p.dir, 'casos.tsv'), lista.map(([uf, n]) => `${uf}\t${n}\n`).join(''));
+  writeFileSync(join(p.dir, 'usa.mjs'), `import * as V from 'validador-ie';\nimport { readFileSync, writeFileSync } from 'node:fs';\n${CORPO}`);
+  writeFileSync(join(p.dir, 'usa.cjs'),
+    `const V = require('validador-ie');\nconst { readFileSync, writeFileSync } = require('node:fs');\n(async () => {\n${CORPO}\n})();\n`);
+});
+after(() => p?.fim());
+
+for (const forma of ['mjs', 'cjs']) {
+  test(`como ${forma === 'mjs' ? 'ES module' : 'CommonJS'}: cada função responde como validar-ie`, () => {
+    execFileSync('node', [`usa.${forma}`], { cwd: p.dir, stdio: ['ignore', 'inherit', 'inherit'] });
+    const r = JSON.parse(readFileSync(join(p.dir, 'RESPOSTAS.json'), 'utf8'));
+    respostas[forma] = r;
+    assert.deepEqual(r.estados, ESTADOS);
+    for (const uf of Object.keys(r.mascara)) {
+      const m = nativo('--mascara', uf.toUpperCase());
+      assert.equal(r.mascara[uf], m.status === 0 ? m.stdout.trimEnd() : '', uf);
+      assert.equal(r.zeros[uf], r.mascara[uf].replace(/[^0-9]/g, ''), uf);
+    }
+    const vistos = new Set();
+    for (const regras of REGRAS) {
+      const q = r.por[regras];
+      const linhas = nativo('--regras', regras, '--explica', join(p.dir, 'casos.tsv')).stdout.split('\n');
+      lista.forEach(([uf, n], i) => {
+        const [, , palavra, motivo] = linhas[i].split('\t');
+        vistos.add(palavra);
+        assert.deepEqual(q.analisar[i], { veredito: palavra, motivo }, `${regras} ${uf}\t${n}`);
+        assert.equal(q.validar[i], palavra === 'valida', `${regras} ${uf}\t${n}`);
+        assert.equal(q.muitos[i], palavra === 'valida' ? 1 : 0, `${regras} ${uf}\t${n}`);
+      });
+      // One process a call: a sample of the cases.
+      for (let k = 0; k < 40; ++k) {
+        const i = ate(lista.length), [uf, n] = lista[i];
+        const f = nativo('--regras', regras, '--formata', uf, n);
+        assert.equal(q.formatar[i], f.status === 0 ? f.stdout.trimEnd() : '', `--formata ${uf} ${n}`);
+        const d = nativo('--regras', regras, '--detecta', n);
+        assert.equal(q.detectar[i], d.stdout.trimEnd().split('\n').join(' '), `--detecta ${n}`);
+      }
+      for (const uf of ESTADOS) {
+        const g = nativo('--regras', regras, '--gera', uf, '--semente', String(semente + uf.charCodeAt(0)));
+        assert.equal(r.gerar[regras + uf], g.stdout.trimEnd(), `--gera ${uf}`);
+      }
+      for (const explica of [false, true]) {
+        const l = r.lote[regras + explica];
+        const args = ['--regras', regras, ...(explica ? ['--explica'] : []), join(p.dir, 'casos.tsv')];
+        const n = nativo(...args);
+        assert.equal(l.texto, n.stdout);
+        assert.ok(l.buffer && l.fluxo, 'Uint8Array and stream give the string\'s bytes');
+        const c = l.contagem;
+        assert.ok(n.stderr.includes(`${lista.length} linhas: ${c.valida} valida, ${c.invalida} invalida, ${c.erro} erro, ${c.isento} isento`), n.stderr);
+      }
+    }
+    assert.deepEqual([...vistos].sort(), ['erro', 'invalida', 'valida']);  // the set reaches every verdict
+    assert.equal(r.colunas, nativo('--uf', '3', '--ie', 'IE', '--separador', ';', '--explica', join(p.dir, 'colunas.csv')).stdout);
+  });
+}
+
+test('ES module e CommonJS dão as mesmas respostas', (t) => {
+  if (!respostas.mjs || !respostas.cjs) return t.skip('a run above failed');
+  assert.deepEqual(respostas.cjs, respostas.mjs);
+});

@@ -1,0 +1,454 @@
+// validador-ie: the engine in WebAssembly, without any glue between it and
+// JavaScript but this file. montar.mjs puts the module in place of
+// "@WASM@" (base64) and adds the exports of each flavour: ES module and
+// CommonJS.
+// A call writes its texts' UTF-8 straight into the module's memory and
+// passes their lengths; nothing else is copied.
+
+const WASM = '@WASM@';
+const VEREDITOS = ['valida', 'invalida', 'erro', 'isento'];
+const PEDACO = 1 << 22;  // the batch's input, 4 MiB at a time
+const CURTO = 48;        // texts up to this length are written char by char when ASCII
+
+let x = null;            // the module's exports, once loaded
+let modulo = null;       // the module compiled, to start afresh after a fault
+let m8 = null;           // a view of the module's memory, renewed when it grows
+let area = 0, capacidade = 0;  // where arguments are written
+let resposta = 0;        // where answers are written
+let carregando = null;
+let na = 0, nb = 0;      // bytes written by the last `dois`
+// A known code in any case -> its index in estados(): a call on one writes
+// only the number. No prototype: no other key answers.
+const INDICE = Object.create(null);
+const codificador = new TextEncoder();
+const decodificador = new TextDecoder();
+const decodificadorLote = new TextDecoder('utf-8', { ignoreBOM: true });  // a byte-order mark is passed on
+
+const importacoes = {
+  env: { emscripten_notify_memory_growth: () => { m8 = new Uint8Array(x.memory.buffer); } },
+  wasi_snapshot_preview1: {
+    proc_exit: (c) => { throw new WebAssembly.RuntimeError(`validador-ie: o módulo terminou (${c})`); },
+    fd_write: () => 0, fd_close: () => 0, fd_seek: () => 0,
+  },
+};
+
+function montar(instancia) {
+  x = instancia.exports;
+  x._initialize();
+  m8 = new Uint8Array(x.memory.buffer);
+  capacidade = 0;
+  reservar(4096);
+  resposta = x.cj_texto();
+  lerResposta(x.cj_estados()).split(' ').forEach((uf, i) => {
+    const [a, b] = uf;
+    for (const c of [a, a.toLowerCase()]) for (const d of [b, b.toLowerCase()]) INDICE[c + d] = i;
+  });
+}
+
+function bytesDoModulo() {
+  const b = atob(WASM), u = new Uint8Array(b.length);
+  for (let i = 0; i < b.length; ++i) u[i] = b.charCodeAt(i);
+  return u;
+}
+
+/** Loads the engine; every other call needs it done. Safe to call again. */
+function iniciar() {
+  carregando ??= WebAssembly.instantiate(bytesDoModulo(), importacoes).then(({ module, instance }) => {
+    modulo = module;
+    montar(instance);
+  }, (e) => {
+    carregando = null;
+    throw e;
+  });
+  return carregando;
+}
+
+function pronto(nome) {
+  if (x === null) throw new Error(`validador-ie: ${nome}() antes de await iniciar()`);
+}
+
+// After a fault inside the module (no memory left, say) its state cannot be
+// trusted: a new instance of the same module takes its place.
+function renovar(e) {
+  if (e instanceof WebAssembly.RuntimeError && modulo) {
+    try {
+      montar(new WebAssembly.Instance(modulo, importacoes));
+    } catch {
+      x = null;
+      carregando = null;
+    }
+  }
+  return e;
+}
+
+// Room for `n` bytes of arguments.
+function reservar(n) {
+  if (n <= capacidade) return;
+  const c = Math.max(n, capacidade * 2);
+  const p = x.cj_area(c);
+  if (p === 0) throw new RangeError('validador-ie: não há memória para um texto desse tamanho');
+  area = p;
+  capacidade = c;
+}
+
+// Writes `s` as UTF-8 at `p`, with room up to `fim`; gives the bytes written.
+// A lone surrogate is written as U+FFFD, as TextEncoder does.
+function escrever(s, p, fim) {
+  const n = s.length;
+  if (n <= CURTO) {
+    const m = m8;
+    let i = 0;
+    for (; i < n; ++i) {
+      const c = s.charCodeAt(i);
+      if (c > 0x7f) break;
+      m[p + i] = c;
+    }
+    if (i === n) return n;
+  }
+  return codificador.encodeInto(s, m8.subarray(p, fim)).written;
+}
+
+// Writes `a`, then `b` just after it, at `area`: their lengths in na and nb.
+function dois(a, b) {
+  reservar(3 * (a.length + b.length));
+  na = escrever(a, area, area + capacidade);
+  nb = escrever(b, area + na, area + capacidade);
+}
+
+const lerResposta = (n) => (n ? decodificador.decode(m8.subarray(resposta, resposta + n)) : '');
+
+function texto(v, funcao, nome) {
+  if (typeof v !== 'string') throw new TypeError(`validador-ie: ${funcao}: ${nome} deve ser um texto (string), não ${tipo(v)}`);
+}
+const tipo = (v) => (v === null ? 'null' : Array.isArray(v) ? 'um array' : typeof v);
+
+function opcoesDe(o, funcao) {
+  if (o === undefined) return {};
+  if (o === null || typeof o !== 'object') throw new TypeError(`validador-ie: ${funcao}: as opções devem ser um objeto, não ${tipo(o)}`);
+  return o;
+}
+
+// 1 the rules in force (the default, as validar-ie's), 0 the classic ones.
+function regrasDe(o, funcao) {
+  if (o === undefined) return 1;
+  const r = opcoesDe(o, funcao).regras;
+  if (r === undefined || r === 'vigentes') return 1;
+  if (r === 'classicas') return 0;
+  throw new TypeError(`validador-ie: ${funcao}: regras deve ser 'vigentes' ou 'classicas', não ${JSON.stringify(r) ?? tipo(r)}`);
+}
+
+// ---- The engine ---------------------------------------------------------------
+
+/** True when the rules of `uf` accept `ie`. */
+function validar(ie, uf, opcoes) {
+  if (x === null) pronto('validar');
+  if (typeof ie !== 'string') texto(ie, 'validar', 'ie');
+  if (typeof uf !== 'string') texto(uf, 'validar', 'uf');
+  const r = opcoes === undefined ? 1 : regrasDe(opcoes, 'validar');
+  const e = INDICE[uf];
+  try {
+    if (e === undefined) {
+      dois(ie, uf);
+      return x.cj_validar(area, na, area + na, nb, r) === 0;
+    }
+    if (3 * ie.length > capacidade) reservar(3 * ie.length);
+    return x.cj_validar_em(area, escrever(ie, area, area + capacidade), e, r) === 0;
+  } catch (e) {
+    throw renovar(e);
+  }
+}
+
+/** The verdict as validar-ie gives it, and the reason of a refusal. */
+function analisar(ie, uf, opcoes) {
+  pronto('analisar');
+  texto(ie, 'analisar', 'ie');
+  texto(uf, 'analisar', 'uf');
+  const r = regrasDe(opcoes, 'analisar');
+  try {
+    dois(ie, uf);
+    const v = x.cj_analisar(area, na, area + na, nb, r);
+    return { veredito: VEREDITOS[v & 255], motivo: lerResposta(v >>> 8) };
+  } catch (e) {
+    throw renovar(e);
+  }
+}
+
+// A text answer from a call on one or two texts.
+function responder(a, b, chamar) {
+  try {
+    dois(a, b);
+    return lerResposta(chamar());
+  } catch (e) {
+    throw renovar(e);
+  }
+}
+
+function mascara(uf) {
+  pronto('mascara');
+  texto(uf, 'mascara', 'uf');
+  return responder(uf, '', () => x.cj_mascara(area, na));
+}
+
+function zeros(uf) {
+  pronto('zeros');
+  texto(uf, 'zeros', 'uf');
+  return responder(uf, '', () => x.cj_zeros(area, na));
+}
+
+function mascaras(uf, opcoes) {
+  pronto('mascaras');
+  texto(uf, 'mascaras', 'uf');
+  const r = regrasDe(opcoes, 'mascaras');
+  const s = responder(uf, '', () => x.cj_mascaras(area, na, r));
+  return s ? s.split(' ') : [];
+}
+
+function formatar(ie, uf, opcoes) {
+  pronto('formatar');
+  texto(ie, 'formatar', 'ie');
+  texto(uf, 'formatar', 'uf');
+  const r = regrasDe(opcoes, 'formatar');
+  return responder(ie, uf, () => x.cj_formatar(area, na, area + na, nb, r));
+}
+
+const DOIS_64 = 1n << 64n;
+
+function sementeDe(s) {
+  if (s === undefined) {
+    const c = globalThis.crypto;
+    if (c?.getRandomValues) {
+      const v = c.getRandomValues(new Uint32Array(2));
+      return [v[0], v[1]];
+    }
+    return [Math.floor(Math.random() * 2 ** 32), Math.floor(Math.random() * 2 ** 32)];
+  }
+  if (typeof s === 'number' && Number.isSafeInteger(s) && s >= 0) s = BigInt(s);
+  if (typeof s !== 'bigint' || s < 0n || s >= DOIS_64)
+    throw new TypeError('validador-ie: gerar: semente deve ser um inteiro de 0 a 2**64 - 1 (number ou bigint)');
+  return [Number(s & 0xffffffffn), Number(s >> 32n)];
+}
+
+function gerar(uf, opcoes) {
+  pronto('gerar');
+  texto(uf, 'gerar', 'uf');
+  const r = regrasDe(opcoes, 'gerar');
+  const [baixa, alta] = sementeDe(opcoesDe(opcoes, 'gerar').semente);
+  return responder(uf, '', () => x.cj_gerar(area, na, baixa, alta, r));
+}
+
+let listaEstados = null;
+function estados() {
+  pronto('estados');
+  listaEstados ??= lerResposta(x.cj_estados()).split(' ');
+  return listaEstados.slice();
+}
+
+function detectar(ie, opcoes) {
+  pronto('detectar');
+  texto(ie, 'detectar', 'ie');
+  const r = regrasDe(opcoes, 'detectar');
+  let bits;
+  try {
+    dois(ie, '');
+    bits = x.cj_detectar(area, na, r) >>> 0;
+  } catch (e) {
+    throw renovar(e);
+  }
+  const todos = estados();
+  return todos.filter((_, i) => (bits >>> i) & 1);
+}
+
+/** One byte for each number: 1 when valid for its state, 0 otherwise. */
+function validarMuitos(ies, ufs, opcoes) {
+  pronto('validarMuitos');
+  if (!Array.isArray(ies)) throw new TypeError(`validador-ie: validarMuitos: ies deve ser um array de textos, não ${tipo(ies)}`);
+  const um = typeof ufs === 'string';
+  if (!um && !Array.isArray(ufs)) throw new TypeError(`validador-ie: validarMuitos: ufs deve ser um texto ou um array de textos, não ${tipo(ufs)}`);
+  const n = ies.length;
+  if (!um && ufs.length !== n) throw new TypeError(`validador-ie: validarMuitos: ${n} números e ${ufs.length} estados`);
+  let total = 0;
+  for (let i = 0; i < n; ++i) {
+    const a = ies[i];
+    if (typeof a !== 'string') texto(a, 'validarMuitos', `ies[${i}]`);
+    total += a.length;
+    if (!um && typeof ufs[i] !== 'string') texto(ufs[i], 'validarMuitos', `ufs[${i}]`);
+  }
+  const r = regrasDe(opcoes, 'validarMuitos');
+  try {
+    // Every number written once, one after the other, where each ends and
+    // its state's index beside them: one call judges them all.
+    reservar(4 * n + 2 * n + 3 * total + 8);
+    const fins = (area + 3) & ~3, estadosEm = fins + 4 * n, saida = estadosEm + n, dados = saida + n;
+    const fim = area + capacidade;
+    const f = new Uint32Array(x.memory.buffer, fins, n);
+    const m = m8;
+    const e1 = um ? INDICE[ufs] ?? 255 : 0;
+    let p = dados;
+    for (let i = 0; i < n; ++i) {
+      p += escrever(ies[i], p, fim);
+      f[i] = p - dados;
+      m[estadosEm + i] = um ? e1 : INDICE[ufs[i]] ?? 255;
+    }
+    x.cj_validar_lista(dados, fins, estadosEm, n, r, saida);
+    return m8.slice(saida, saida + n);
+  } catch (e) {
+    throw renovar(e);
+  }
+}
+
+// ---- The batch --------------------------------------------------------------------
+
+const SEPARADORES = { '\t': 9, tab: 9, ';': 59, ',': 44 };
+
+function colunaDe(c, nome) {
+  if (c === undefined || c === '') return '';
+  if (typeof c === 'number' && Number.isInteger(c)) return c > 0 ? String(c) : '0';
+  if (typeof c === 'string') return c;
+  throw new TypeError(`validador-ie: conferirLote: ${nome} deve ser o nome de uma coluna ou sua posição (a partir de 1), não ${tipo(c)}`);
+}
+
+// validar-ie's batch reader, fed piece by piece.
+class Leitor {
+  constructor(o) {
+    const explica = o.explica;
+    if (explica !== undefined && typeof explica !== 'boolean') throw new TypeError('validador-ie: conferirLote: explica deve ser true ou false');
+    const r = regrasDe(o, 'conferirLote');
+    let s = 0;
+    if (o.separador !== undefined && o.separador !== '') {
+      s = SEPARADORES[o.separador];
+      if (typeof o.separador !== 'string' || !s) throw new TypeError("validador-ie: conferirLote: separador deve ser '\\t' (ou 'tab'), ';' ou ','");
+    }
+    const uf = colunaDe(o.uf, 'uf'), ie = colunaDe(o.ie, 'ie');
+    dois(uf, ie);
+    this.p = x.cj_lote_novo(explica ? 1 : 0, r, s, area, na, nb);
+    this.instancia = x;  // its reader lives there: after a fault, a new instance knows nothing of it
+    if (this.p === 0) throw new RangeError('validador-ie: não há memória para o lote');
+    this.partes = [];
+    try {
+      this.verificar();
+    } catch (e) {
+      this.fim();  // a usage error: the caller never gets the reader to free
+      throw e;
+    }
+  }
+  verificar() {
+    const n = x.cj_lote_erro(this.p);
+    if (n) throw new Error(lerResposta(n));
+  }
+  // Judges `bytes` (any Uint8Array) or, from `escrita`, what was written
+  // straight into the reader's input.
+  alimentar(bytes) {
+    for (let a = 0; a < bytes.length; a += PEDACO) {
+      const pedaco = bytes.subarray(a, a + PEDACO);
+      const p = x.cj_lote_entrada(this.p, pedaco.length);
+      m8.set(pedaco, p);
+      this.passo(pedaco.length);
+    }
+  }
+  alimentarTexto(s) {
+    // Pieces of at most PEDACO / 3 characters, never between the halves of a pair.
+    const k = PEDACO / 4;
+    for (let a = 0; a < s.length;) {
+      let b = Math.min(s.length, a + k);
+      const c = s.charCodeAt(b - 1);
+      if (b < s.length && c >= 0xd800 && c < 0xdc00) --b;
+      const p = x.cj_lote_entrada(this.p, 3 * (b - a));
+      const n = codificador.encodeInto(s.slice(a, b), m8.subarray(p, p + 3 * (b - a))).written;
+      this.passo(n);
+      a = b;
+    }
+  }
+  passo(n) {
+    if (!x.cj_lote_alimentar(this.p, n)) this.verificar();
+    this.colher();
+  }
+  colher() {
+    const n = x.cj_lote_saida_tamanho(this.p);
+    if (n) {
+      const p = x.cj_lote_saida(this.p);
+      this.partes.push(m8.slice(p, p + n));
+      x.cj_lote_limpar(this.p);
+    }
+  }
+  terminar() {
+    x.cj_lote_terminar(this.p);
+    this.verificar();
+    this.colher();
+    const contagem = {
+      valida: x.cj_lote_contagem(this.p, 0), invalida: x.cj_lote_contagem(this.p, 1),
+      erro: x.cj_lote_contagem(this.p, 2), isento: x.cj_lote_contagem(this.p, 3),
+    };
+    const total = this.partes.reduce((t, p) => t + p.length, 0);
+    const saida = this.partes.length === 1 ? this.partes[0] : new Uint8Array(total);
+    if (this.partes.length !== 1) {
+      let k = 0;
+      for (const p of this.partes) {
+        saida.set(p, k);
+        k += p.length;
+      }
+    }
+    return { saida, contagem };
+  }
+  fim() {
+    if (this.p && x === this.instancia) x.cj_lote_fim(this.p);
+    this.p = 0;
+  }
+}
+
+async function conferirFluxo(entrada, o) {
+  const leitor = new Leitor(o);
+  try {
+    const pedacos = typeof entrada.getReader === 'function' ? ler(entrada) : entrada;
+    for await (const pedaco of pedacos) {
+      if (x !== leitor.instancia) throw new Error('validador-ie: conferirLote: o módulo foi reiniciado durante a leitura');
+      if (typeof pedaco === 'string') leitor.alimentarTexto(pedaco);
+      else if (pedaco instanceof Uint8Array) leitor.alimentar(pedaco);
+      else if (pedaco instanceof ArrayBuffer) leitor.alimentar(new Uint8Array(pedaco));
+      else throw new TypeError(`validador-ie: conferirLote: o fluxo deu ${tipo(pedaco)}, não bytes nem texto`);
+    }
+    return leitor.terminar();
+  } catch (e) {
+    throw renovar(e);
+  } finally {
+    leitor.fim();
+  }
+}
+
+async function* ler(fluxo) {
+  const r = fluxo.getReader();
+  try {
+    for (;;) {
+      const { done, value } = await r.read();
+      if (done) return;
+      yield value;
+    }
+  } finally {
+    r.releaseLock();
+  }
+}
+
+/**
+ * validar-ie's batch over a string, a Uint8Array or a stream: what it
+ * writes to standard output, and its counts.
+ */
+function conferirLote(entrada, opcoes) {
+  pronto('conferirLote');
+  const o = opcoesDe(opcoes, 'conferirLote');
+  const fluxo = entrada !== null && typeof entrada === 'object' && !(entrada instanceof Uint8Array) &&
+    (typeof entrada.getReader === 'function' || typeof entrada[Symbol.asyncIterator] === 'function');
+  if (fluxo) return conferirFluxo(entrada, o);
+  if (typeof entrada !== 'string' && !(entrada instanceof Uint8Array))
+    throw new TypeError(`validador-ie: conferirLote: a entrada deve ser um texto, um Uint8Array ou um fluxo, não ${tipo(entrada)}`);
+  let leitor = null;
+  try {
+    leitor = new Leitor(o);
+    if (typeof entrada === 'string') leitor.alimentarTexto(entrada);
+    else leitor.alimentar(entrada);
+    const r = leitor.terminar();
+    return typeof entrada === 'string' ? { saida: decodificadorLote.decode(r.saida), contagem: r.contagem } : r;
+  } catch (e) {
+    throw renovar(e);
+  } finally {
+    leitor?.fim();
+  }
+}

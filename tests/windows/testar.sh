@@ -1,0 +1,231 @@
+#!/usr/bin/env bash
+# The Windows build as its users meet it, made from Debian: validar-ie.exe
+# and ckie.dll cross-compiled (preset windows) and their zip; then, under
+# wine, the program from the zip answering byte for byte, status included, as
+# the Linux validar-ie does (one thread and four, files, redirections and
+# pipes, UTF-8 arguments and names, a path past 260 characters), Ctrl-C
+# writing what was judged, and a C program linking ckie.dll from the zip.
+#   tests/windows/testar.sh VALIDAR_IE_DO_LINUX
+set -euo pipefail
+fonte=$(realpath "$(dirname "$0")/../..")
+linux=$(realpath "$1")
+cd "$fonte"
+trabalho=$(mktemp -d)
+trap 'rm -rf "$trabalho"' EXIT
+silencio() { "$@" >"$trabalho/log" 2>&1 || { cat "$trabalho/log"; return 1; }; }
+falhas=0
+falhou() { echo "FALHOU: $*"; falhas=$((falhas + 1)); }
+
+echo "== Windows: cross-compiled with mingw-w64 (preset windows)"
+silencio cmake --preset windows
+silencio cmake --build --preset windows -j "${IE_TAREFAS:-4}"
+build=$fonte/build/windows
+versao=$(sed -n 's/^set(CKIE_VERSAO \(.*\))$/\1/p' src/CKIE/versao.cmake)
+objdump=x86_64-w64-mingw32-objdump
+
+echo "== Windows: only Windows' own DLLs are needed"
+for f in "$build/src/cli/validar-ie.exe" "$build/src/CKIE/ckie.dll"; do
+  while read -r dll; do
+    case ${dll,,} in
+      kernel32.dll | msvcrt.dll | shell32.dll) ;;
+      *) falhou "$(basename "$f") needs $dll" ;;
+    esac
+  done < <("$objdump" -p "$f" | sed -n 's/^\tDLL Name: //p')
+done
+
+echo "== Windows: ckie.dll exports the functions of ckie_c.h, and nothing else"
+exportadas=$("$objdump" -p "$build/src/CKIE/ckie.dll" | sed -n '/\[Ordinal\/Name Pointer\] Table/,/^$/ s/^\t\[ *[0-9]*\] //p')
+declaradas=$(grep -oE '\bckie_[a-z_]+\(' src/CKIE/ckie_c.h | tr -d '(' | sort -u)
+no_def=$(sed -n 's/^  \(ckie_[a-z_]*\)$/\1/p' src/CKIE/ckie.def | sort)
+[[ $exportadas == "$declaradas" ]] || falhou "exported: $exportadas; declared: $declaradas"
+[[ $no_def == "$declaradas" ]] || falhou "ckie.def: $no_def; declared: $declaradas"
+
+echo "== Windows: the zip"
+(cd "$build" && silencio cpack)
+zip=$build/zip/validar-ie-$versao-win64.zip
+(cd "$trabalho" && cmake -E tar xf "$zip")
+pasta=$trabalho/validar-ie-$versao-win64
+esperados="./LEIA-ME.txt ./ckie.dll ./include/ckie_c.h ./include/ckie_versao.h ./lib/ckie.def ./lib/libckie.dll.a ./validar-ie.exe"
+if [[ -f LICENSE ]]; then
+  esperados="./LICENSE.txt $esperados"
+  cmp -s LICENSE "$pasta/LICENSE.txt" || falhou "LICENSE.txt is not the tree's LICENSE"
+else
+  echo "(no LICENSE in the tree yet: the zip has none)"
+fi
+[[ $(cd "$pasta" && find . -type f | LC_ALL=C sort | tr '\n' ' ') == "$esperados " ]] ||
+  falhou "the zip holds: $(cd "$pasta" && find . -type f | LC_ALL=C sort | tr '\n' ' ')"
+# For Notepad: every line of LEIA-ME.txt ends in CR LF.
+[[ $(grep -c $'\r$' "$pasta/LEIA-ME.txt") == $(wc -l <"$pasta/LEIA-ME.txt") ]] || falhou "LEIA-ME.txt has lines without CR LF"
+grep -q "Validador de IE $versao" "$pasta/LEIA-ME.txt" || falhou "LEIA-ME.txt does not name version $versao"
+
+# wine, in a prefix of its own kept in build/ (made once, by wineboot: some
+# seconds), with no window, no Gecko or Mono to install, and the arguments in
+# UTF-8.
+export WINEPREFIX=$fonte/build/wine WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" LC_ALL=C.UTF-8
+fim() {
+  wineserver -k 2>/dev/null || true  # this prefix's server alone
+  rm -rf "$trabalho"
+}
+trap fim EXIT
+inicio=$SECONDS
+iniciar() {
+  command -v wine >/dev/null || { echo "no wine on the PATH"; return 1; }
+  wineserver -k || true  # one left by a run stopped midway: this prefix's alone
+  { [[ -f $WINEPREFIX/system.reg ]] || { timeout 300 wineboot -i && timeout 120 wineserver -w; }; } &&
+    # One server for every run, till the end: a run that starts one now and
+    # then ends killed (status 137) after all its work.
+    wineserver -p </dev/null >/dev/null 2>&1 && timeout 120 wine cmd.exe /c exit 0
+}
+# A prefix left half made (a run stopped during wineboot) is made anew.
+if ! iniciar >"$trabalho/log" 2>&1 && ! { wineserver -k; rm -rf "$WINEPREFIX"; iniciar; } >"$trabalho/log" 2>&1; then
+  echo "SKIP: wine cannot start here, so validar-ie.exe and ckie.dll were built and checked but not run:"
+  cat "$trabalho/log"
+  exit "$((falhas > 0))"
+fi
+echo "(wine started in $((SECONDS - inicio)) s)"
+exe=$pasta/validar-ie.exe
+
+# Runs both programs with the same arguments and input: `arquivo` with the
+# input as a redirected file, `cano` through a pipe, `nada` from /dev/null.
+comparar() {
+  local como=$1 entrada=$2
+  shift 2
+  local s_linux=0 s_windows=0
+  case $como in
+    arquivo | nada)
+      "$linux" "$@" <"$entrada" >"$trabalho/linux.out" 2>"$trabalho/linux.err" || s_linux=$?
+      wine "$exe" "$@" <"$entrada" >"$trabalho/windows.out" 2>"$trabalho/windows.err" || s_windows=$?
+      ;;
+    cano)
+      cat "$entrada" | "$linux" "$@" >"$trabalho/linux.out" 2>"$trabalho/linux.err" || s_linux=$?
+      cat "$entrada" | wine "$exe" "$@" >"$trabalho/windows.out" 2>"$trabalho/windows.err" || s_windows=$?
+      ;;
+  esac
+  if [[ $s_linux != "$s_windows" ]] || ! cmp -s "$trabalho/linux.out" "$trabalho/windows.out" ||
+     ! cmp -s "$trabalho/linux.err" "$trabalho/windows.err"; then
+    falhou "validar-ie $* ($como): status $s_linux and $s_windows"
+    diff <(od -c "$trabalho/linux.out") <(od -c "$trabalho/windows.out") | head -n 6 || true
+    diff "$trabalho/linux.err" "$trabalho/windows.err" | head -n 6 || true
+  fi
+}
+
+echo "== Windows under wine: single checks, making and formatting, errors"
+casos=(
+  "SP 790.443.516.292" "--explica AC 01.649.858/463-84" "SP ISENTO" "XX ISENTO" "--mascara PE"
+  "--gera BA 3 --semente 7" "--gera SP 500 --semente 11 --so-digitos" "--gera=RS 40 --semente=5 --regras classicas"
+  "--detecta 0722971028236" "--formata PE 18100100000049" "--formata SP P011004243002" "--formata PE 123"
+  "--regras classicas PE 0321418-40" "--explica SP P-01100424.4/002" "SP ..." "--help" "--version"
+  "--opcao-desconhecida" "SP" "nao_existe.csv" "-j 0 -" "SP 1 2"
+)
+cd "$trabalho"  # where no file is named SP
+for c in "${casos[@]}"; do
+  read -ra args <<<"$c"
+  comparar nada /dev/null "${args[@]}"
+done
+cd "$fonte"
+
+echo "== Windows under wine: the spreadsheets, from the file, a redirection and a pipe, on one thread and four"
+cd tests/cli/planilhas
+planilhas=(
+  "bom.csv" "aspas.csv" "cabecalho.csv" "colunas.csv --explica" "latin1.csv" "quebra.csv"
+  "por_nome.csv --uf 'Sigla do Estado' --ie 'insc. est.'" "por_posicao.csv --uf 3 --ie 2" "sem_cabecalho.csv"
+)
+for p in "${planilhas[@]}"; do
+  eval "args=($p)"
+  arquivo=${args[0]}
+  opcoes=("${args[@]:1}")
+  for j in 1 4; do
+    comparar nada /dev/null -j "$j" "${opcoes[@]}" "$arquivo"
+    comparar arquivo "$arquivo" -j "$j" "${opcoes[@]}" -
+    comparar cano "$arquivo" -j "$j" "${opcoes[@]}" -
+  done
+done
+cd "$fonte"
+
+echo "== Windows under wine: a file of many blocks, -j 4 and the default (every processor) as -j 1"
+grande=$trabalho/grande.csv
+{
+  echo "Código;Razão Social;IE;UF"
+  for uf in SP MG BA PE RS PR; do
+    "$linux" --gera "$uf" 40000 --semente 3 |
+      awk -v uf="$uf" '{ if (NR % 7 == 0) $0 = $0 "1"; printf "%d;\"Loja %d; Filial\";%s;%s\r\n", NR, NR, $0, uf }'
+  done
+} >"$grande"
+[[ $(stat -c %s "$grande") -gt $((4 << 20)) ]] || falhou "the large file is not over 4 MiB"
+"$linux" -j 1 --explica "$grande" >"$trabalho/um.out" 2>"$trabalho/um.err" || true
+for args in "-j 4 --explica $grande" "--explica $grande" "-j 4 --explica -"; do
+  read -ra a <<<"$args"
+  s=0
+  wine "$exe" "${a[@]}" <"$grande" >"$trabalho/windows.out" 2>"$trabalho/windows.err" || s=$?
+  [[ $s == 1 ]] || falhou "validar-ie $args: status $s"
+  cmp -s "$trabalho/um.out" "$trabalho/windows.out" || falhou "validar-ie $args: not the output of -j 1"
+  cmp -s "$trabalho/um.err" "$trabalho/windows.err" || falhou "validar-ie $args: $(cat "$trabalho/windows.err")"
+done
+s=0
+head -c 3000000 "$grande" | wine "$exe" -j 4 --explica - >"$trabalho/windows.out" 2>/dev/null || s=$?
+head -c 3000000 "$grande" | "$linux" -j 1 --explica - >"$trabalho/linux.out" 2>/dev/null || true
+cmp -s "$trabalho/linux.out" "$trabalho/windows.out" || falhou "-j 4 through a pipe: not the output of -j 1"
+
+echo "== Windows under wine: UTF-8 in arguments and file names, a path past 260 characters"
+longa=$trabalho
+for parte in "Relatórios de conferência da contabilidade" "Inscrições estaduais dos clientes de São Paulo" \
+             "Exportações do ERP em planilhas CSV e TSV" "Março de dois mil e vinte e seis, segunda quinzena" \
+             "Conferência feita pelo escritório de contabilidade" "Cópias de segurança"; do
+  longa=$longa/$parte
+done
+mkdir -p "$longa"
+printf 'Nº;Razão;Número da inscrição;Unidade da Federação\r\n1;Açaí & Cia;790.443.516.292;SP\r\n2;Pão;0722971028237;AC\r\n' \
+  >"$longa/ação.csv"
+caminho=$longa/ação.csv
+[[ $(printf '%s' "Z:$caminho" | iconv -f UTF-8 -t UTF-16LE | wc -c) -gt 520 ]] || falhou "the path is not past 260 characters"
+comparar nada /dev/null --uf "Unidade da Federação" --ie "Número da inscrição" --explica "$caminho"
+comparar nada /dev/null --uf "Unidade da Federação" --ie "Número da inscrição" -j 4 "$caminho"
+grep -q valida "$trabalho/windows.out" || falhou "the accented columns were not found"
+comparar nada /dev/null "Não existe.csv"
+
+echo "== Windows under wine: Ctrl-C writes what was judged, on one thread and four"
+# wine turns the SIGINT sent to its process into the console's Ctrl-C event.
+# An endless input, as on Linux: a read of a pipe under wine waits for its
+# buffer to fill, so a record fed slowly would not be judged before its end.
+for j in 1 4; do
+  s=0
+  yes 'RJ;12345674' | wine "$exe" -j "$j" - >"$trabalho/sinal.out" 2>"$trabalho/sinal.err" &
+  pid=$!
+  for _ in $(seq 600); do
+    [[ $(stat -c %s "$trabalho/sinal.out") -gt 300000 ]] && break
+    sleep 0.05
+  done
+  kill -INT "$pid"
+  for _ in $(seq 300); do
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  kill -KILL "$pid" 2>/dev/null && falhou "-j $j, Ctrl-C: still running 30 s later"
+  wait "$pid" || s=$?
+  [[ $s == 130 ]] || falhou "-j $j, Ctrl-C: status $s"
+  registros=$(wc -l <"$trabalho/sinal.out")
+  inteiros=$(grep -cx 'RJ;12345674;valida' "$trabalho/sinal.out" || true)
+  [[ $registros -gt 0 && $inteiros == "$registros" && $(tail -c 1 "$trabalho/sinal.out" | od -An -c) == *'\n' ]] ||
+    falhou "-j $j, Ctrl-C: $inteiros whole records of $registros lines"
+  [[ $(cat "$trabalho/sinal.err") == "validar-ie: $registros linhas: $registros valida, 0 invalida, 0 erro, 0 isento
+validar-ie: interrompido pelo sinal 2" ]] || falhou "-j $j, Ctrl-C: $(cat "$trabalho/sinal.err")"
+done
+
+echo "== Windows under wine: a C11 program linking ckie.dll, through its import library and through ckie.def"
+gcc=x86_64-w64-mingw32-gcc-posix
+casos=$fonte/tests/consumidor/casos.c
+"$gcc" -std=c11 -Wall -Wextra -Werror -I"$pasta/include" "$casos" -L"$pasta/lib" -lckie -o "$pasta/casos_c.exe"
+x86_64-w64-mingw32-dlltool -d "$pasta/lib/ckie.def" -l "$trabalho/ckie_def.a"
+"$gcc" -std=c11 -I"$pasta/include" "$casos" "$trabalho/ckie_def.a" -o "$pasta/casos_def.exe"
+for c in casos_c casos_def; do
+  grep -q "DLL Name: ckie.dll" <("$objdump" -p "$pasta/$c.exe") || falhou "$c.exe does not load ckie.dll"
+  (cd "$fonte/tests/consumidor" && wine "$pasta/$c.exe" casos.tsv) || falhou "$c.exe"
+done
+
+echo "SKIP: C# under wine needs Wine Mono, which Debian does not package (C# runs on mono against libckie.so.1 in the consumer tests)"
+
+if ((falhas > 0)); then
+  echo "Windows: $falhas failed"
+  exit 1
+fi
+echo "Windows: every check passed"
