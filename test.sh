@@ -13,8 +13,8 @@ for preset in release sanitizers; do
   ctest --preset "$preset" -j "$(nproc)"
 done
 
-# The Debian packages: made, then installed and removed (as root in CI) or
-# unpacked into a temporary root, and used there.
+# The Debian packages: made, checked by lintian, each installed with apt on
+# its own clean Debian 12 root (as root in CI), and unpacked and used here.
 scripts/pacote.sh
 tests/pacote/testar.sh
 

@@ -1,6 +1,6 @@
 // The C interface on any bytes: every text call with buffers of 0 and 1 byte
 // and of exactly the size it answers (heap blocks of that size, so that an
-// overrun is caught), and the same answers as the C++ interface.
+// overrun is caught), within the header's maximum, and the same answers as the C++ interface.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -15,10 +15,11 @@
 
 namespace {
 
+// ... and never more than the header's maximum for the call.
 template <class F>
-std::string conferir(F f) {
+std::string conferir(F f, std::size_t maximo = CKIE_MAX_INSCRICAO) {
   const std::size_t n = f(nullptr, 0);
-  if (n == 0) std::abort();
+  if (n == 0 || n > maximo) std::abort();
   const auto um = std::make_unique<char[]>(1);
   um[0] = 'x';
   if (f(um.get(), 1) != n || um[0] != '\0') std::abort();
@@ -46,7 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* dados, std::size_t n) 
   const ckie_resultado c = ckie_validar(s, u, regras);
   if (c != (v == ckie::Veredito::valida ? CKIE_VALIDA : v == ckie::Veredito::invalida ? CKIE_INVALIDA : CKIE_SEM_DIGITOS))
     std::abort();
-  if (conferir([&](char* b, std::size_t cap) { return ckie_explicar(s, u, regras, b, cap); }) !=
+  if (conferir([&](char* b, std::size_t cap) { return ckie_explicar(s, u, regras, b, cap); }, CKIE_MAX_EXPLICACAO) !=
       ckie::Explicar(ckie::Analisar(numero, uf, r)))
     std::abort();
   char f[24];

@@ -6,6 +6,7 @@
 #   scripts/dependencias.sh test    the above plus GoogleTest, Google Benchmark, clang for fuzzing,
 #                                   an X server and window manager for the window's titles,
 #                                   for the package tests pkg-config, Python, Free Pascal, mono (C#), dpkg-dev,
+#                                   lintian and mmdebstrap (their clean roots),
 #                                   for the Windows build mingw-w64 (posix threads) and wine; Python and
 #                                   LibreOffice (from web) also make and open validar-ie's workbook tests
 #   scripts/dependencias.sh bench   the above plus time and bc for the batch benchmark, valgrind for instruction counts
@@ -15,7 +16,7 @@ pacotes=(g++ cmake ninja-build qt6-base-dev qt6-translations-l10n fonts-wine pkg
 case "${1:-build}" in
   bench) pacotes+=(time bc valgrind) ;&
   test) pacotes+=(libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev xvfb openbox x11-utils
-                 pkg-config python3 fp-compiler mono-mcs mono-runtime dpkg-dev file
+                 pkg-config python3 fp-compiler mono-mcs mono-runtime dpkg-dev file lintian mmdebstrap
                  g++-mingw-w64-x86-64-posix wine wine64) ;&
   web)
     pacotes+=(emscripten chromium libreoffice-calc-nogui)

@@ -57,7 +57,7 @@ std::size_t ckie_explicar(const char* inscricao, const char* uf, int regras, cha
   ckie::Regras r;
   if (inscricao == nullptr || uf == nullptr || !regras_de(regras, r)) return errado;
   try {
-    char b[256];
+    char b[CKIE_MAX_EXPLICACAO];
     return entregar({b, ckie::Explicar(ckie::Analisar(inscricao, uf, r), b, sizeof b)}, saida, cap);
   } catch (const std::bad_alloc&) {
     return errado;
@@ -78,7 +78,7 @@ std::size_t ckie_zeros(const char* uf, char* saida, std::size_t cap) {
 std::size_t ckie_formatar(const char* numero, const char* uf, int regras, char* saida, std::size_t cap) {
   ckie::Regras r;
   if (numero == nullptr || uf == nullptr || !regras_de(regras, r)) return errado;
-  char b[24];
+  char b[CKIE_MAX_INSCRICAO];
   return entregar({b, ckie::Formatar(numero, uf, b, r)}, saida, cap);
 }
 
@@ -111,6 +111,7 @@ std::size_t ckie_estados(char* saida, std::size_t cap) {
     }
     return l;
   }();
+  static_assert(lista.size() == CKIE_MAX_ESTADOS);
   return entregar({lista.data(), lista.size() - 1}, saida, cap);
 }
 
@@ -120,5 +121,10 @@ const char* ckie_estado(int indice) {
 }
 
 const char* ckie_versao(void) { return CKIE_VERSAO; }
+
+// One buffer of CKIE_MAX_TEXTO serves every call (the tests and the C
+// interface's fuzzer hold each answer to its own maximum).
+static_assert(CKIE_MAX_INSCRICAO <= CKIE_MAX_TEXTO && CKIE_MAX_EXPLICACAO <= CKIE_MAX_TEXTO &&
+              CKIE_MAX_ESTADOS <= CKIE_MAX_TEXTO);
 
 }  // extern "C"

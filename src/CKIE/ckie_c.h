@@ -51,16 +51,25 @@ typedef enum ckie_regras { CKIE_CLASSICAS = 0, CKIE_VIGENTES = 1 } ckie_regras;
 
 #define CKIE_NUMERO_ESTADOS 27
 
+/* The most bytes, its NUL included, that each call writing a text answers:
+ * a buffer of that size always holds the whole text. Within 1.x they never
+ * grow. */
+#define CKIE_MAX_INSCRICAO 24  /* ckie_mascara, ckie_zeros, ckie_formatar, ckie_gerar */
+#define CKIE_MAX_EXPLICACAO 256 /* ckie_explicar */
+#define CKIE_MAX_ESTADOS 81    /* ckie_estados: 27 codes and their separators */
+#define CKIE_MAX_TEXTO 256     /* the most of all: one buffer for every call */
+
 /* The number as typed (separators kept or not) for the state `uf` (any case). */
 ckie_resultado ckie_validar(const char* inscricao, const char* uf, int regras);
 
 /* Why the rules refuse the number, in Portuguese ("dígito verificador 13:
- * esperado 6, encontrado 7"); the empty text when they accept it. 256 bytes
- * always suffice. */
+ * esperado 6, encontrado 7"); the empty text when they accept it. At most
+ * CKIE_MAX_EXPLICACAO bytes. */
 size_t ckie_explicar(const char* inscricao, const char* uf, int regras, char* saida, size_t cap);
 
 /* The entry mask ("00.0.000.0000000-0") and the zero template ("00000000000000")
- * of `uf`, one of the 27 codes in upper case; the empty text for any other. */
+ * of `uf`, one of the 27 codes in upper case; the empty text for any other.
+ * These, ckie_formatar and ckie_gerar answer at most CKIE_MAX_INSCRICAO bytes. */
 size_t ckie_mascara(const char* uf, char* saida, size_t cap);
 size_t ckie_zeros(const char* uf, char* saida, size_t cap);
 

@@ -41,12 +41,15 @@ std::string com_buffer(F f, std::size_t cap, std::size_t& resposta) {
   return b.data();
 }
 
-// Every size that matters: none, one byte, one byte short, exact.
+// Every size that matters: none, one byte, one byte short, exact; and the
+// answer within the header's maximum for the call.
 template <class F>
-void conferir_texto(F f, const std::string& esperado) {
+void conferir_texto(F f, const std::string& esperado, std::size_t maximo) {
   std::size_t n = 0;
   com_buffer(f, 0, n);
   ASSERT_EQ(n, esperado.size() + 1);
+  EXPECT_LE(n, maximo);
+  EXPECT_LE(maximo, std::size_t{CKIE_MAX_TEXTO});
   for (std::size_t cap : {std::size_t{1}, n - 1, n, n + 5}) {
     if (cap == 0) continue;
     std::size_t resposta = 0;
@@ -88,15 +91,27 @@ TEST(InterfaceC, TextosEmBuffersDeTodoTamanho) {
   for (const Caso& c : casos) {
     SCOPED_TRACE(std::string(c.uf) + ' ' + c.numero);
     conferir_texto([&](char* b, std::size_t cap) { return ckie_explicar(c.numero, c.uf, c.regras, b, cap); },
-                   ckie::Explicar(ckie::Analisar(c.numero, c.uf, regras_de(c.regras))));
+                   ckie::Explicar(ckie::Analisar(c.numero, c.uf, regras_de(c.regras))), CKIE_MAX_EXPLICACAO);
     char f[24];
     conferir_texto([&](char* b, std::size_t cap) { return ckie_formatar(c.numero, c.uf, c.regras, b, cap); },
-                   std::string(f, ckie::Formatar(c.numero, c.uf, f, regras_de(c.regras))));
+                   std::string(f, ckie::Formatar(c.numero, c.uf, f, regras_de(c.regras))), CKIE_MAX_INSCRICAO);
     conferir_texto([&](char* b, std::size_t cap) { return ckie_mascara(c.uf, b, cap); },
-                   std::string(ckie::Mascara(c.uf)));
+                   std::string(ckie::Mascara(c.uf)), CKIE_MAX_INSCRICAO);
     const ckie::Layout* l = ckie::Layout_De(c.uf);
     conferir_texto([&](char* b, std::size_t cap) { return ckie_zeros(c.uf, b, cap); },
-                   l ? std::string(l->zeros) : std::string());
+                   l ? std::string(l->zeros) : std::string(), CKIE_MAX_INSCRICAO);
+  }
+}
+
+TEST(InterfaceC, MascarasDeTodosOsEstadosNoMaximo) {
+  for (int i = 0; i < CKIE_NUMERO_ESTADOS; ++i) {
+    SCOPED_TRACE(ckie_estado(i));
+    const ckie::Layout* l = ckie::Layout_De(ckie_estado(i));
+    ASSERT_NE(l, nullptr);
+    conferir_texto([&](char* b, std::size_t cap) { return ckie_mascara(ckie_estado(i), b, cap); },
+                   std::string(ckie::Mascara(ckie_estado(i))), CKIE_MAX_INSCRICAO);
+    conferir_texto([&](char* b, std::size_t cap) { return ckie_zeros(ckie_estado(i), b, cap); },
+                   std::string(l->zeros), CKIE_MAX_INSCRICAO);
   }
 }
 
@@ -117,9 +132,9 @@ TEST(InterfaceC, GerarComoOMotorComAMesmaSemente) {
         std::mt19937_64 g(semente);
         const ckie::Gerado esperado = ckie::Gerar(ckie_estado(i), ckie::Aleatorio::De(g), regras_de(regras));
         conferir_texto([&](char* b, std::size_t cap) { return ckie_gerar(ckie_estado(i), semente, regras, 0, b, cap); },
-                       std::string(esperado.formatado()));
+                       std::string(esperado.formatado()), CKIE_MAX_INSCRICAO);
         conferir_texto([&](char* b, std::size_t cap) { return ckie_gerar(ckie_estado(i), semente, regras, 1, b, cap); },
-                       std::string(esperado.numero()));
+                       std::string(esperado.numero()), CKIE_MAX_INSCRICAO);
       }
   char b[8] = "x";
   EXPECT_EQ(ckie_gerar("XX", 1, CKIE_CLASSICAS, 0, b, sizeof b), 1u);
@@ -135,7 +150,7 @@ TEST(InterfaceC, DetectarEstadosEVersao) {
     EXPECT_EQ(ckie_estado(i), ckie::Estados[static_cast<std::size_t>(i)]);
     lista += std::string(i ? " " : "") + ckie_estado(i);
   }
-  conferir_texto([](char* b, std::size_t cap) { return ckie_estados(b, cap); }, lista);
+  conferir_texto([](char* b, std::size_t cap) { return ckie_estados(b, cap); }, lista, CKIE_MAX_ESTADOS);
   EXPECT_EQ(ckie_estado(-1), nullptr);
   EXPECT_EQ(ckie_estado(CKIE_NUMERO_ESTADOS), nullptr);
   EXPECT_STREQ(ckie_versao(), CKIE_VERSAO);
@@ -146,7 +161,7 @@ TEST(InterfaceC, NumeroMuitoLongo) {
   EXPECT_EQ(ckie_validar(longo.c_str(), "AC", CKIE_CLASSICAS), CKIE_VALIDA);
   const std::string digitos(200, '1');
   conferir_texto([&](char* b, std::size_t cap) { return ckie_explicar(digitos.c_str(), "AC", CKIE_CLASSICAS, b, cap); },
-                 ckie::Explicar(ckie::Analisar(digitos, "AC")));
+                 ckie::Explicar(ckie::Analisar(digitos, "AC")), CKIE_MAX_EXPLICACAO);
 }
 
 TEST(InterfaceC, ArgumentosErradosRecusados) {

@@ -1,30 +1,77 @@
 #!/usr/bin/env bash
-# Checks the Debian packages made by scripts/pacote.sh: their dependencies were
-# computed; installed, validar-ie answers, `pkg-config --cflags --libs ckie`
+# Checks the Debian packages made by scripts/pacote.sh: lintian finds no error
+# and no warning in any; each has its copyright and changelog, and the
+# dependencies computed; validar-ie and libckie1 need no Qt and no X, in
+# Debian's own dependency graph; the packaged libckie.so.1 exports exactly the
+# public API and dlclose unloads it. Unpacked with `dpkg -x` (validar-ie with
+# its library alone), validar-ie answers, `pkg-config --cflags --libs ckie`
 # works, a consumer project finds the package with find_package, and Python
 # and Free Pascal programs use the library.
 #
-# Installs them on this machine (then removes them) only as root with CI=true
-# or IE_INSTALAR_PACOTE=1; otherwise unpacks them into a temporary root with
-# `dpkg -x` and checks there.
+# As root with CI=true or IE_INSTALAR_PACOTE=1, also installs each package
+# with apt on its own clean Debian 12 root (tests/pacote/raiz_limpa.sh).
 #   tests/pacote/testar.sh [DIRETORIO_DOS_PACOTES]
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 pacotes=$(realpath "${1:-build/pacote}")
-runtime=$(ls "$pacotes"/validador-ie_*.deb)
-dev=$(ls "$pacotes"/validador-ie-dev_*.deb)
+deb() { ls "$pacotes/$1"_*.deb; }
+biblioteca=$(deb libckie1)
+dev=$(deb libckie-dev)
+cli=$(deb validar-ie)
+janela=$(deb validador-ie)
+componente=$(deb libckie-componente1)
+componente_dev=$(deb libckie-componente-dev)
+todos=("$biblioteca" "$dev" "$cli" "$janela" "$componente" "$componente_dev")
 casos=$PWD/tests/consumidor/casos.tsv
 trabalho=$(mktemp -d)
 trap 'rm -rf "$trabalho"' EXIT
 
+echo "== lintian"
+# As root lintian says it would rather not be; that line is no finding.
+lintian --fail-on error,warning --info "${todos[@]}" 2> >(grep -v '^running with root privileges' >&2)
+
 versao=$(sed -n 's/^set(CKIE_VERSAO \(.*\))$/\1/p' src/CKIE/versao.cmake)
-[[ $(dpkg-deb -f "$runtime" Version) == "$versao" ]]
-depende=$(dpkg-deb -f "$runtime" Depends)
-echo "validador-ie depends on: $depende"
-[[ $depende == *"libc6 (>="* && $depende == *"libstdc++6"* ]]
-[[ $(dpkg-deb -f "$dev" Depends) == *"validador-ie (= "* ]]
-dpkg-deb -c "$runtime" | grep -q 'usr/share/man/man1/validar-ie.1.gz'
-dpkg-deb -c "$runtime" | grep -q 'usr/share/applications/validador-ie.desktop'
+tem() { grep -q -E "$2" <<<"$(dpkg-deb -c "$1")"; }  # PACOTE.deb REGEX: a file of the package matches
+for p in "${todos[@]}"; do
+  nome=$(dpkg-deb -f "$p" Package)
+  [[ $(dpkg-deb -f "$p" Version) == "$versao-"* ]] || { echo "$nome: version $(dpkg-deb -f "$p" Version)"; exit 1; }
+  for f in copyright changelog.Debian.gz; do
+    tem "$p" " \./usr/share/doc/$nome/$f$" || { echo "$nome has no $f"; exit 1; }
+  done
+  copyright=$(dpkg-deb --fsys-tarfile "$p" | tar -xO "./usr/share/doc/$nome/copyright")
+  grep -q "^Copyright: .*Validador de IE contributors" <<<"$copyright" || { echo "$nome: no copyright line"; exit 1; }
+done
+depende() { dpkg-deb -f "$1" Depends; }
+echo "libckie1 depends on: $(depende "$biblioteca")"
+echo "validar-ie depends on: $(depende "$cli")"
+[[ $(depende "$biblioteca") == *"libc6 (>="* && $(depende "$biblioteca") == *"libstdc++6"* ]]
+[[ $(depende "$cli") == *"libckie1 (= "* && $(depende "$dev") == *"libckie1 (= "* ]]
+[[ $(depende "$janela") == *"libckie-componente1 (= "* && $(depende "$janela") == *libqt6widgets6* ]]
+[[ $(depende "$componente_dev") == *"libckie-dev (= "* ]]
+tem "$cli" 'usr/share/man/man1/validar-ie\.1\.gz$'
+tem "$janela" 'usr/share/man/man1/validador-ie\.1\.gz$'
+tem "$janela" 'usr/share/applications/validador-ie\.desktop$'
+tem "$biblioteca" 'libckie\.so\.1 -> ' && ! tem "$biblioteca" 'libckie\.so -> '
+tem "$dev" 'libckie\.so -> libckie\.so\.1$'
+
+# Every Debian package that validar-ie and libckie1 bring, from the archive's
+# own dependency graph (apt's lists): the closure of their Depends, ours aside.
+fecho() {  # PACOTE.deb...: the Debian packages their Depends need, recursively
+  local nomes
+  nomes=$(for p in "$@"; do depende "$p"; done | tr ',|' '\n\n' | sed 's/(.*)//; s/ //g' |
+    grep -v -E '^(libckie|validar-ie|validador-ie)' | sort -u)
+  # shellcheck disable=SC2086
+  apt-cache depends --recurse --no-recommends --no-suggests --no-conflicts --no-breaks --no-replaces \
+    --no-enhances $nomes | grep -v '^ ' | tr -d '<>' | sort -u
+}
+fecho "$cli" "$biblioteca" >"$trabalho/fecho"
+[[ -s $trabalho/fecho ]] || { echo "no dependency closure computed"; exit 1; }
+echo "validar-ie and libckie1 bring $(wc -l <"$trabalho/fecho") Debian packages: $(tr '\n' ' ' <"$trabalho/fecho")"
+if grep -E -i 'qt|x11|xcb|mesa|libgl|llvm|wayland|font' "$trabalho/fecho"; then
+  echo "validar-ie needs a graphical package"
+  exit 1
+fi
+echo "validador-ie brings $(fecho "$janela" "$componente" "$biblioteca" | wc -l)"
 
 consumidor() {  # [CMAKE_PREFIX_PATH]
   cmake -S tests/consumidor -B "$trabalho/consumidor" -G Ninja -DCMAKE_BUILD_TYPE=Release \
@@ -39,6 +86,10 @@ sem_rpath() {  # PROGRAMA...: the libraries in the system's paths, no RPATH of t
   if readelf -d "$@" | grep -E 'RPATH|RUNPATH'; then echo "a packaged program has an RPATH"; return 1; fi
 }
 
+sem_janela() {  # PROGRAMA: links no library of Qt or X
+  if readelf -d "$1" | grep NEEDED | grep -E -i 'qt|x11|xcb|gl'; then echo "$1 needs a graphical library"; return 1; fi
+}
+
 linguagens() {  # BIBLIOTECA_PARA_CTYPES [DIRETORIO_PARA_FPC]
   python3 tests/consumidor/casos.py "$1" "$casos"
   mkdir -p "$trabalho/pascal"
@@ -48,34 +99,34 @@ linguagens() {  # BIBLIOTECA_PARA_CTYPES [DIRETORIO_PARA_FPC]
 }
 
 if [[ $(id -u) -eq 0 && (${CI:-} == true || ${IE_INSTALAR_PACOTE:-} == 1) ]]; then
-  echo "== installing the packages on this machine"
-  remover() { apt-get -qq -o DPkg::Lock::Timeout=900 purge -y validador-ie validador-ie-dev >/dev/null || true; rm -rf "$trabalho"; }
-  trap remover EXIT
-  DEBIAN_FRONTEND=noninteractive apt-get -qq -o DPkg::Lock::Timeout=900 install -y "$runtime" "$dev" >/dev/null
-  [[ $(/usr/bin/validar-ie SP 790.443.516.292) == "A IE fornecida foi validada." ]]
-  sem_rpath /usr/bin/validar-ie /usr/bin/validador-ie
-  [[ $(/usr/bin/validar-ie --version) == "validar-ie $versao" ]]
-  pkg-config --cflags --libs ckie
-  [[ $(pkg-config --libs ckie) == *-lckie* ]]
-  [[ -f /usr/share/man/man1/validar-ie.1.gz && -f /usr/share/man/man1/validador-ie.1.gz ]]
-  consumidor
-  linguagens libckie.so.1  # found where the system finds libraries
-  remover
-  trap 'rm -rf "$trabalho"' EXIT
-  if dpkg-query -W validador-ie >/dev/null 2>&1; then echo "validador-ie still installed"; exit 1; fi
+  tests/pacote/raiz_limpa.sh "$pacotes"
 else
-  echo "== unpacking the packages into $trabalho/raiz"
-  dpkg-deb -x "$runtime" "$trabalho/raiz"
-  dpkg-deb -x "$dev" "$trabalho/raiz"
-  libdir=$(dirname "$(find "$trabalho/raiz" -name 'libckie.so.1')")
-  sem_rpath "$trabalho/raiz/usr/bin/validar-ie" "$trabalho/raiz/usr/bin/validador-ie"
-  [[ $(LD_LIBRARY_PATH=$libdir "$trabalho/raiz/usr/bin/validar-ie" SP 790.443.516.292) == "A IE fornecida foi validada." ]]
-  [[ $(LD_LIBRARY_PATH=$libdir "$trabalho/raiz/usr/bin/validar-ie" --version) == "validar-ie $versao" ]]
-  PKG_CONFIG_SYSROOT_DIR=$trabalho/raiz PKG_CONFIG_LIBDIR=$libdir/pkgconfig pkg-config --cflags --libs ckie
-  [[ $(PKG_CONFIG_SYSROOT_DIR=$trabalho/raiz PKG_CONFIG_LIBDIR=$libdir/pkgconfig pkg-config --libs ckie) == *-lckie* ]]
-  # The loader searches no path of the unpacked root: libckie_componente.so.1
-  # finds libckie.so.1 there only so.
-  LD_LIBRARY_PATH=$libdir consumidor "$trabalho/raiz/usr"
-  LD_LIBRARY_PATH=$libdir linguagens "$libdir/libckie.so.1" "$libdir"
+  echo "== installing each package on a clean root: skipped, it needs root and CI=true or IE_INSTALAR_PACOTE=1"
 fi
+
+echo "== libckie.so.1 as packaged: its exports, and dlclose"
+dpkg-deb -x "$biblioteca" "$trabalho/biblioteca"
+dpkg-deb -x "$dev" "$trabalho/biblioteca"
+tests/consumidor/biblioteca.sh "$(find "$trabalho/biblioteca" -name 'libckie.so.1')" \
+  "-I$trabalho/biblioteca/usr/include/CKIE" "$trabalho/simbolos"
+
+echo "== validar-ie unpacked into $trabalho/cli with libckie1 alone"
+for p in "$biblioteca" "$cli"; do dpkg-deb -x "$p" "$trabalho/cli"; done
+libdir=$(dirname "$(find "$trabalho/cli" -name 'libckie.so.1')")
+sem_rpath "$trabalho/cli/usr/bin/validar-ie"
+sem_janela "$trabalho/cli/usr/bin/validar-ie"
+[[ $(LD_LIBRARY_PATH=$libdir "$trabalho/cli/usr/bin/validar-ie" SP 790.443.516.292) == "A IE fornecida foi validada." ]]
+[[ $(LD_LIBRARY_PATH=$libdir "$trabalho/cli/usr/bin/validar-ie" --version) == "validar-ie $versao" ]]
+
+echo "== every package unpacked into $trabalho/raiz"
+for p in "${todos[@]}"; do dpkg-deb -x "$p" "$trabalho/raiz"; done
+libdir=$(dirname "$(find "$trabalho/raiz" -name 'libckie.so.1')")
+sem_rpath "$trabalho/raiz/usr/bin/validador-ie"
+[[ $(LD_LIBRARY_PATH=$libdir "$trabalho/raiz/usr/bin/validador-ie" --version) == "validador-ie $versao" ]]
+PKG_CONFIG_SYSROOT_DIR=$trabalho/raiz PKG_CONFIG_LIBDIR=$libdir/pkgconfig pkg-config --cflags --libs ckie
+[[ $(PKG_CONFIG_SYSROOT_DIR=$trabalho/raiz PKG_CONFIG_LIBDIR=$libdir/pkgconfig pkg-config --libs ckie) == *-lckie* ]]
+# The loader searches no path of the unpacked root: libckie_componente.so.1
+# finds libckie.so.1 there only so.
+LD_LIBRARY_PATH=$libdir consumidor "$trabalho/raiz/usr"
+LD_LIBRARY_PATH=$libdir linguagens "$libdir/libckie.so.1" "$libdir"
 echo "the packages install and run"

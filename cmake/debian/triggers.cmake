@@ -1,0 +1,58 @@
+# Run by CPack after it has made the packages (CPACK_POST_BUILD_SCRIPTS).
+# CPack gives every package that holds a shared library a postinst and a
+# postrm that call ldconfig; Debian wants the ldconfig trigger instead, which
+# the library packages carry (their CONTROL_EXTRA). Each package whose
+# maintainer scripts do nothing else is unpacked and built again without them.
+# CPack's strip also leaves the compiler's .comment and .note sections, which
+# Debian's own tool (dh_strip) removes: they go too, and md5sums is remade.
+find_program(STRIP_DEB NAMES strip REQUIRED)
+foreach(deb IN LISTS CPACK_PACKAGE_FILES)
+  if(NOT deb MATCHES "\\.deb$")
+    continue()
+  endif()
+  set(dir ${deb}.d)
+  file(REMOVE_RECURSE ${dir})
+  execute_process(COMMAND dpkg-deb -R ${deb} ${dir} COMMAND_ERROR_IS_FATAL ANY)
+  set(mudou FALSE)
+  file(GLOB_RECURSE arquivos LIST_DIRECTORIES FALSE ${dir}/usr/*)
+  foreach(arquivo IN LISTS arquivos)
+    if(IS_SYMLINK ${arquivo})
+      continue()
+    endif()
+    file(READ ${arquivo} magica LIMIT 4 HEX)
+    if(magica STREQUAL "7f454c46")  # ELF
+      execute_process(COMMAND ${STRIP_DEB} --remove-section=.comment --remove-section=.note ${arquivo}
+        COMMAND_ERROR_IS_FATAL ANY)
+      set(mudou TRUE)
+    endif()
+  endforeach()
+  foreach(script postinst postrm)
+    if(EXISTS ${dir}/DEBIAN/${script})
+      file(STRINGS ${dir}/DEBIAN/${script} linhas)
+      list(FILTER linhas EXCLUDE REGEX "^[ \t]*(#!/bin/sh|set -e|ldconfig|if \\[ \"\\$1\" = \"(configure|remove)\" \\]; then|fi|)[ \t]*$")
+      if(linhas)
+        message(FATAL_ERROR "${deb}: its ${script} does more than call ldconfig: ${linhas}")
+      endif()
+      file(REMOVE ${dir}/DEBIAN/${script})
+      if(NOT EXISTS ${dir}/DEBIAN/triggers)
+        message(FATAL_ERROR "${deb} holds a shared library but no ldconfig trigger")
+      endif()
+      set(mudou TRUE)
+    endif()
+  endforeach()
+  if(mudou)
+    file(GLOB_RECURSE arquivos LIST_DIRECTORIES FALSE RELATIVE ${dir} ${dir}/usr/*)
+    list(SORT arquivos)
+    set(somas "")
+    foreach(arquivo IN LISTS arquivos)
+      if(NOT IS_SYMLINK ${dir}/${arquivo})
+        file(MD5 ${dir}/${arquivo} soma)
+        string(APPEND somas "${soma}  ${arquivo}\n")
+      endif()
+    endforeach()
+    file(WRITE ${dir}/DEBIAN/md5sums "${somas}")
+    execute_process(COMMAND dpkg-deb --root-owner-group -Zxz -b ${dir} ${deb}
+      OUTPUT_QUIET COMMAND_ERROR_IS_FATAL ANY)
+  endif()
+  file(REMOVE_RECURSE ${dir})
+endforeach()
