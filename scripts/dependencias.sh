@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian 12 packages the project needs, when any is missing.
-#   scripts/dependencias.sh build   compiler, CMake, Qt and its Portuguese texts
+#   scripts/dependencias.sh build   compiler, CMake, Qt and its Portuguese texts, libzip, expat and zlib for workbooks
 #   scripts/dependencias.sh web     the above plus emscripten, Chromium, node and npm for the web page,
 #                                   and LibreOffice's spreadsheet (headless) for the page's workbook tests
 #   scripts/dependencias.sh test    the above plus GoogleTest, Google Benchmark, clang for fuzzing,
@@ -8,11 +8,12 @@
 #                                   for the package tests pkg-config, Python, Free Pascal, mono (C#), dpkg-dev,
 #                                   lintian and mmdebstrap (their clean roots),
 #                                   PostgreSQL 15 (server, headers, PGXS's make) and SQLite for the SQL extensions,
-#                                   and for the Windows build mingw-w64 (posix threads) and wine
+#                                   for the Windows build mingw-w64 (posix threads) and wine; Python and
+#                                   LibreOffice (from web) also make and open validar-ie's workbook tests
 #   scripts/dependencias.sh bench   the above plus time and bc for the batch benchmark, valgrind for instruction counts
 set -euo pipefail
 
-pacotes=(g++ cmake ninja-build qt6-base-dev qt6-translations-l10n fonts-wine)
+pacotes=(g++ cmake ninja-build qt6-base-dev qt6-translations-l10n fonts-wine pkg-config libzip-dev libexpat1-dev zlib1g-dev)
 case "${1:-build}" in
   bench) pacotes+=(time bc valgrind) ;&
   test) pacotes+=(libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev xvfb openbox x11-utils

@@ -3,7 +3,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 segundos=${1:-20}
-for alvo in motor lote paralelo c; do
+for alvo in motor lote paralelo c pasta; do
   trabalho=$(mktemp -d)
   cp fuzz/corpus/"${alvo/paralelo/lote}"/* "$trabalho"/  # the batch's seeds serve both of its fuzzers
   echo "fuzzing $alvo for ${segundos}s" >&2

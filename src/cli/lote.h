@@ -187,6 +187,11 @@ inline Julgamento Julgar_Campos(const Configuracao& c, std::string_view uf, std:
   Julgar_Campos(c, uf, ie, j);
   return j;
 }
+// The verdict as the batch writes it ("" for em_branco).
+std::string_view Palavra(Resposta r);
+// Why a field read from elsewhere (a workbook's cell) cannot be judged, as
+// a record's field would be told: a NUL, bad UTF-8, too long; else "".
+std::string_view Campo_Ilegivel(std::string_view campo);
 
 struct Decisao {
   Configuracao configuracao;

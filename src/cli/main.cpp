@@ -1,6 +1,7 @@
 // validar-ie: checks state registration numbers from the command line, one
 // at a time or by the million; also makes, recognises and formats them.
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <csignal>
 #include <charconv>
@@ -17,6 +18,14 @@
 #include "lote.h"
 #include "paralelo.h"
 #include "plataforma.h"
+#if defined(IE_PASTAS)
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "pasta.h"
+#include "planilha.h"
+#endif
 
 namespace {
 
@@ -24,6 +33,9 @@ constexpr std::string_view ajuda = R"(Uso:
   validar-ie [--explica] UF NUMERO   confere um número
   validar-ie [opções] ARQUIVO        confere os registros de uma planilha CSV ou TSV
   validar-ie [opções] -              o mesmo, lendo da entrada padrão
+  validar-ie [opções] PASTA -o SAIDA confere uma planilha .xlsx ou .ods; SAIDA é
+                                     uma cópia dela com o veredito (.xlsx ou .ods)
+                                     ou um CSV (.csv; .tsv com tabulação)
   validar-ie --mascara UF            mostra a máscara de entrada do estado
   validar-ie --gera UF [N]           gera N números válidos do estado (1 sem N)
   validar-ie --detecta NUMERO        lista os estados que aceitam o número
@@ -49,6 +61,10 @@ Opções (as que levam valor: "--opção valor" ou "--opção=valor"):
   --uf COLUNA            no lote, a coluna da UF: nome no cabeçalho ou posição (1, 2...)
   --ie COLUNA            no lote, a coluna do número, do mesmo modo
   --separador S          no lote, o separador: tab, ";" ou ","
+  --planilha NOME        numa pasta .xlsx ou .ods, a planilha (o padrão: a primeira);
+                         as colunas também por letras (--ie C)
+  -o SAIDA, --saida=SAIDA  escreve em SAIDA (que só aparece completa) em vez da
+                         saída padrão; de uma pasta, -o é obrigatório
   --codificacao C        no lote, a codificação: utf-8, cp1252 ou utf-16
                          (o padrão: a do início do arquivo)
   --completar-zeros      no lote, valida o número a que só faltam zeros à esquerda
@@ -98,6 +114,19 @@ int terminar(int status) {
   std::fprintf(stderr, "validar-ie: erro ao escrever: %s\n", std::strerror(erro_escrita));
   return 2;
 }
+
+void imprimir_contagem(const ckie::lote::Contagem& c) {
+  std::fprintf(stderr, "validar-ie: %llu linhas: %llu valida, %llu invalida, %llu erro, %llu isento",
+               static_cast<unsigned long long>(c.linhas()), static_cast<unsigned long long>(c.valida),
+               static_cast<unsigned long long>(c.invalida), static_cast<unsigned long long>(c.erro),
+               static_cast<unsigned long long>(c.isento));
+  // The new counts only when there are such records: the usual line stays as it was.
+  if (c.vazia > 0) std::fprintf(stderr, ", %llu vazia", static_cast<unsigned long long>(c.vazia));
+  if (c.em_branco > 0) std::fprintf(stderr, ", %llu em branco", static_cast<unsigned long long>(c.em_branco));
+  std::fputc('\n', stderr);
+}
+
+int status_do_lote(const ckie::lote::Contagem& c) { return c.linhas() == c.valida + c.isento + c.em_branco ? 0 : 1; }
 
 std::string maiusculas(std::string_view uf) {
   std::string u(uf);
@@ -149,9 +178,58 @@ unsigned trabalhadores_padrao(int fd) {
   return ckie::plataforma::Regular(fd, &tamanho) && tamanho > grande ? ckie::lote::Processadores() : 1;
 }
 
-// A batch: the judged records to standard output, the counts to standard
+#if defined(IE_PASTAS)
+// A file beside `destino` that takes its place only when complete, by a
+// rename; removed otherwise, so that no half-written output is ever seen.
+class Temporario {
+ public:
+  explicit Temporario(const std::string& destino) : destino_(destino) {
+    std::string modelo = destino + ".validar-ie-XXXXXX";
+    fd_ = ::mkstemp(modelo.data());
+    if (fd_ < 0) {
+      erro_ = errno;
+      return;
+    }
+    caminho_ = modelo;
+    const mode_t mascara = ::umask(0);
+    ::umask(mascara);
+    ::fchmod(fd_, 0666 & ~mascara);  // as the file a shell's > would make
+  }
+  ~Temporario() {
+    if (fd_ >= 0) ::close(fd_);
+    if (!caminho_.empty()) ::unlink(caminho_.c_str());
+  }
+  Temporario(const Temporario&) = delete;
+  Temporario& operator=(const Temporario&) = delete;
+  int fd() const { return fd_; }
+  const std::string& caminho() const { return caminho_; }
+  int erro() const { return erro_; }
+  // Puts the file in its place; 0, or the errno of what failed.
+  int confirmar() {
+    // By its name: a workbook's copy is put there by libzip, as a new file.
+    const int fd = std::exchange(fd_, -1);
+    if (::close(fd) != 0) erro_ = errno;
+    const int escrito = ::open(caminho_.c_str(), O_RDONLY | O_CLOEXEC);
+    if (escrito < 0 && erro_ == 0) erro_ = errno;
+    if (escrito >= 0) {
+      if (::fsync(escrito) != 0 && errno != EINVAL && erro_ == 0) erro_ = errno;
+      ::close(escrito);
+    }
+    if (erro_ == 0 && ::rename(caminho_.c_str(), destino_.c_str()) != 0) erro_ = errno;
+    if (erro_ == 0) caminho_.clear();
+    return erro_;
+  }
+
+ private:
+  std::string destino_, caminho_;
+  int fd_ = -1, erro_ = 0;
+};
+#endif
+
+// A batch: the judged records to `saida_fd`, the counts to standard
 // error. Interrupted, it writes what it has judged and exits 128 + signal.
-int conferir_lote(const std::string& caminho, const ckie::lote::Opcoes& opcoes, unsigned trabalhadores) {
+int conferir_lote(const std::string& caminho, const ckie::lote::Opcoes& opcoes, unsigned trabalhadores,
+                  int saida_fd = ckie::plataforma::saida_padrao) {
   int fd = ckie::plataforma::entrada_padrao;
   if (caminho != "-") {
     fd = ckie::plataforma::Abrir(caminho);
@@ -169,10 +247,9 @@ int conferir_lote(const std::string& caminho, const ckie::lote::Opcoes& opcoes, 
   if (trabalhadores == 0) trabalhadores = trabalhadores_padrao(fd);
   ckie::lote::Desfecho d;
   if (trabalhadores == 1) {
-    ckie::lote::Saida_Arquivo saida(ckie::plataforma::saida_padrao);
+    ckie::lote::Saida_Arquivo saida(saida_fd);
     ckie::lote::Leitor leitor(saida, opcoes);
-    d.fim = ckie::lote::Ler(fd, leitor, saida, ckie::plataforma::Terminal(ckie::plataforma::saida_padrao),
-                            &sinal_recebido, &sinais);
+    d.fim = ckie::lote::Ler(fd, leitor, saida, ckie::plataforma::Terminal(saida_fd), &sinal_recebido, &sinais);
     d.erro = errno;
     d.erro_de_uso = leitor.erro_de_uso();
     // What was judged before a read failed is written too, as on several threads.
@@ -184,7 +261,7 @@ int conferir_lote(const std::string& caminho, const ckie::lote::Opcoes& opcoes, 
   } else {
     ckie::lote::Paralelo p;
     p.trabalhadores = trabalhadores;
-    d = ckie::lote::Ler_Em_Paralelo(fd, ckie::plataforma::saida_padrao, opcoes, p, &sinal_recebido, &sinais);
+    d = ckie::lote::Ler_Em_Paralelo(fd, saida_fd, opcoes, p, &sinal_recebido, &sinais);
   }
   if (fd != ckie::plataforma::entrada_padrao) ckie::plataforma::Fechar(fd);
   switch (d.fim) {
@@ -197,20 +274,112 @@ int conferir_lote(const std::string& caminho, const ckie::lote::Opcoes& opcoes, 
       return 2;
     default: break;
   }
-  const ckie::lote::Contagem& c = d.contagem;
-  std::fprintf(stderr, "validar-ie: %llu linhas: %llu valida, %llu invalida, %llu erro, %llu isento", 
-               static_cast<unsigned long long>(c.linhas()), static_cast<unsigned long long>(c.valida),
-               static_cast<unsigned long long>(c.invalida), static_cast<unsigned long long>(c.erro),
-               static_cast<unsigned long long>(c.isento));
-  // The new counts only when there are such records: the usual line stays as it was.
-  if (c.vazia > 0) std::fprintf(stderr, ", %llu vazia", static_cast<unsigned long long>(c.vazia));
-  if (c.em_branco > 0) std::fprintf(stderr, ", %llu em branco", static_cast<unsigned long long>(c.em_branco));
-  std::fputc('\n', stderr);
+  imprimir_contagem(d.contagem);
   if (d.fim == ckie::lote::Fim::sinal) {
     std::fprintf(stderr, "validar-ie: interrompido pelo sinal %d\n", static_cast<int>(sinal_recebido));
     return 128 + sinal_recebido;
   }
-  return c.linhas() == c.valida + c.isento + c.em_branco ? 0 : 1;
+  return status_do_lote(d.contagem);
+}
+
+#if defined(IE_PASTAS)
+std::string extensao(const std::string& caminho) {
+  const std::size_t barra = caminho.rfind('/'), ponto = caminho.rfind('.');
+  if (ponto == std::string::npos || (barra != std::string::npos && ponto < barra)) return "";
+  std::string e = caminho.substr(ponto + 1);
+  for (char& c : e) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return e;
+}
+
+// Whether `a` and `b` name the same existing file.
+bool mesmo_arquivo(const std::string& a, const std::string& b) {
+  struct stat x{}, y{};
+  return ::stat(a.c_str(), &x) == 0 && ::stat(b.c_str(), &y) == 0 && x.st_dev == y.st_dev && x.st_ino == y.st_ino;
+}
+
+#endif
+
+// A file or standard input checked: a workbook (told by its contents) into
+// a workbook or CSV at `saida`, anything else as CSV to `saida` or standard
+// output. `saida`, when given, appears only complete.
+int conferir(const std::string& caminho, const ckie::lote::Opcoes& opcoes, unsigned trabalhadores,
+             const std::optional<std::string>& saida, const std::string& nome_planilha) {
+#if !defined(IE_PASTAS)
+  // Without libzip and expat (the Windows build): CSV to standard output only.
+  if (saida || !nome_planilha.empty())
+    return uso(std::string(saida ? "-o" : "--planilha") + " não existe nesta versão do validar-ie");
+  return conferir_lote(caminho, opcoes, trabalhadores);
+#else
+  ckie::planilha::Assinatura assinatura = ckie::planilha::Assinatura::outra;
+  if (caminho != "-") {
+    const int fd = ::open(caminho.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd >= 0) {
+      char inicio[8];
+      const ssize_t n = ::read(fd, inicio, sizeof inicio);
+      if (n > 0) assinatura = ckie::planilha::Ver_Assinatura({inicio, static_cast<std::size_t>(n)});
+      ::close(fd);
+    }
+  }
+  if (assinatura == ckie::planilha::Assinatura::ole2)
+    return uso(caminho + " está no formato antigo do Excel (.xls) ou protegido por senha: abra-o no Excel ou "
+               "no LibreOffice e salve-o como .xlsx, sem senha");
+  const std::string tipo = saida ? extensao(*saida) : "";
+  const bool pasta = assinatura == ckie::planilha::Assinatura::zip;
+  if (!pasta && !nome_planilha.empty()) return uso("--planilha só vale para uma pasta .xlsx ou .ods");
+  if (!pasta && (tipo == "xlsx" || tipo == "ods")) return uso("-o SAIDA." + tipo + " só de uma pasta ." + tipo);
+  if (pasta && !saida) {
+    // What the zip is comes first: a damaged workbook or another zip is told as such.
+    try {
+      ckie::planilha::TPasta aberta(caminho);
+    } catch (const ckie::planilha::Erro& e) {
+      return uso(caminho + ": " + e.what());
+    }
+    return uso("uma pasta .xlsx ou .ods não vai para a saída padrão: use -o SAIDA.xlsx (ou .ods, ou .csv)");
+  }
+  if (saida && mesmo_arquivo(caminho, *saida)) return uso("-o " + *saida + ": a saída não pode ser a própria entrada");
+  if (!saida) return conferir_lote(caminho, opcoes, trabalhadores);
+
+  ckie::plataforma::Sinais sinais;
+  ckie::plataforma::Capturar(&sinal_recebido, sinais);
+  Temporario temporario(*saida);
+  if (temporario.fd() < 0) {
+    std::fprintf(stderr, "validar-ie: não foi possível criar %s: %s\n", saida->c_str(), std::strerror(temporario.erro()));
+    return 2;
+  }
+  int status;
+  if (pasta) {
+    ckie::lote::Pedido_Pasta p;
+    p.entrada = caminho;
+    p.destino = temporario.caminho();
+    p.csv = tipo != "xlsx" && tipo != "ods";
+    p.formato = tipo;
+    p.separador = opcoes.separador ? opcoes.separador : tipo == "tsv" || tipo == "txt" ? '\t' : ';';
+    p.planilha = nome_planilha;
+    p.opcoes = opcoes;
+    const ckie::lote::Resultado_Pasta r = ckie::lote::Conferir_Pasta(p, &sinal_recebido);
+    switch (r.fim) {
+      case ckie::lote::Resultado_Pasta::Fim::uso: return uso(caminho + ": " + r.mensagem);
+      case ckie::lote::Resultado_Pasta::Fim::escrita:
+        std::fprintf(stderr, "validar-ie: %s\n", r.mensagem.c_str());
+        return 2;
+      case ckie::lote::Resultado_Pasta::Fim::sinal:
+        std::fprintf(stderr, "validar-ie: interrompido pelo sinal %d; %s não foi escrito\n",
+                     static_cast<int>(sinal_recebido), saida->c_str());
+        return 128 + sinal_recebido;
+      case ckie::lote::Resultado_Pasta::Fim::lido: break;
+    }
+    imprimir_contagem(r.contagem);
+    status = status_do_lote(r.contagem);
+  } else {
+    status = conferir_lote(caminho, opcoes, trabalhadores, temporario.fd());
+    if (status > 1) return status;  // the temporary file goes
+  }
+  if (const int e = temporario.confirmar(); e != 0) {
+    std::fprintf(stderr, "validar-ie: erro ao escrever %s: %s\n", saida->c_str(), std::strerror(e));
+    return 2;
+  }
+  return status;
+#endif
 }
 
 int gerar(std::string_view uf, std::uint64_t quantos, bool so_digitos, std::uint64_t semente, ckie::Regras regras) {
@@ -281,6 +450,8 @@ int main(int argc, char** argv) {
   ckie::Regras regras = ckie::Regras::vigentes;
   std::uint64_t semente = std::random_device{}();
   std::vector<std::string_view> posicionais;
+  std::optional<std::string> saida;  // -o
+  std::string nome_planilha;
   bool opcoes = true;
   auto definir = [&](Modo m) {
     if (modo != Modo::conferir && modo != m) return false;
@@ -306,7 +477,8 @@ int main(int argc, char** argv) {
     };
     const bool de_modo = a == "--mascara" || a == "--gera" || a == "--detecta" || a == "--formata";
     const bool leva_valor = de_modo || a == "--regras" || a == "--semente" || a == "--separador" || a == "--uf" ||
-                            a == "--ie" || a == "--jobs" || a == "--codificacao";
+                            a == "--ie" || a == "--jobs" || a == "--codificacao" || a == "--planilha" ||
+                            a == "--saida" || a == "-o";
     if (junto && !leva_valor) return uso(std::string(a) + " não leva valor");
     if (a == "--") {
       opcoes = false;
@@ -328,6 +500,14 @@ int main(int argc, char** argv) {
       const std::string_view v = a.size() > 2 && a != "--jobs" ? a.substr(2) : valor().value_or("");
       if (!numero(v, trabalhadores) || trabalhadores < 1 || trabalhadores > 1024)
         return uso("-j precisa de um número de threads, de 1 a 1024");
+    } else if (a == "--planilha") {
+      const std::string_view v = valor().value_or("");
+      if (v.empty()) return uso("--planilha precisa do nome de uma planilha");
+      nome_planilha = v;
+    } else if (a == "-o" || a == "--saida") {
+      const std::string_view v = valor().value_or("");
+      if (v.empty() || v == "-") return uso(std::string(a) + " precisa do nome de um arquivo");
+      saida = std::string(v);
     } else if (a == "--codificacao") {
       const std::string_view v = valor().value_or("");
       using ckie::lote::Codificacao;
@@ -364,6 +544,9 @@ int main(int argc, char** argv) {
   }
 
   const std::size_t n = posicionais.size();
+  // -o and --planilha belong to a batch alone: elsewhere they would be ignored.
+  if ((saida || !nome_planilha.empty()) && (modo != Modo::conferir || n != 1))
+    return uso(std::string(saida ? "-o" : "--planilha") + " só vale para conferir um arquivo");
   switch (modo) {
     case Modo::mascara: {
       if (n != 1) return uso("--mascara leva uma UF");
@@ -394,7 +577,7 @@ int main(int argc, char** argv) {
         return uso("falta o NUMERO depois da UF " + maiusculas(posicionais[0]));
       lote.explica = explica;
       lote.regras = regras;
-      return conferir_lote(std::string(posicionais[0]), lote, trabalhadores);
+      return conferir(std::string(posicionais[0]), lote, trabalhadores, saida, nome_planilha);
     }
     case 2: return terminar(conferir_um(posicionais[0], posicionais[1], explica, regras));
     case 0: return uso("faltam argumentos");

@@ -839,6 +839,10 @@ void julgar(const Configuracao& c, std::string_view r, std::string_view fim, Sai
 
 }  // namespace
 
+std::string_view Palavra(Resposta r) { return palavras[static_cast<int>(r)]; }
+
+std::string_view Campo_Ilegivel(std::string_view campo) { return ilegivel(campo.data() ? campo : "", false); }
+
 void Julgar(const Configuracao& c, std::string_view r, std::string_view fim, Saida& saida, Contagem& contagem) {
   julgar(c, r, fim, saida, contagem, false, false, r.size());
 }

@@ -1,0 +1,205 @@
+// A workbook's batch. Each row's state and number cells are judged by the
+// batch's own `Julgar_Campos`, so a sheet's verdicts and reasons are a CSV's
+// word for word; the header is told by the batch's `Decidir`.
+#include "pasta.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <vector>
+
+#include "planilha.h"
+
+namespace ckie::lote {
+
+namespace {
+
+// The most rows a sheet has in either program; rows an .ods repeats past it
+// are not there.
+constexpr std::uint64_t maximo_linhas = 1048576;
+
+// `t` as a field: quoted when it holds the separator, a quote or a line break.
+void campo(std::string& r, std::string_view t, char separador) {
+  const char especiais[] = {separador, '"', '\r', '\n', '\0'};
+  if (t.find_first_of(especiais) == std::string_view::npos) {
+    r += t;
+    return;
+  }
+  r += '"';
+  for (const char c : t) {
+    if (c == '"') r += '"';
+    r += c;
+  }
+  r += '"';
+}
+
+const std::string vazia;
+
+class Juiz final : public planilha::Visitante {
+ public:
+  Juiz(const Pedido_Pasta& p, std::size_t largura, Saida* csv, const volatile std::sig_atomic_t* sinal)
+      : pedido_(p), largura_(largura), csv_(csv), sinal_(sinal) {}
+
+  void linha(const planilha::Linha& l, planilha::Acrescimo& a) override {
+    if (sinal_ && *sinal_) throw planilha::Interrompida();
+    if (l.numero > maximo_linhas) return;
+    const std::uint64_t vezes = std::min(l.repeticoes, maximo_linhas + 1 - l.numero);
+    vazias_ate(l.numero);
+    proxima_ = l.numero + vezes;
+    if (!decidido_ ? decidir(l) : l.celulas == cabecalho_) {
+      // The header, and any row that repeats it, gets the new columns' names.
+      a.textos = {"veredito"};
+      if (pedido_.opcoes.explica) a.textos.emplace_back("motivo");
+      a.cabecalho = true;
+      escrever(l, a.textos, vezes);
+      return;
+    }
+    const std::string& uf = celula(l, uf_);
+    const std::string& ie = celula(l, ie_);
+    Julgamento j;
+    std::string_view ruim = Campo_Ilegivel(uf);
+    if (ruim.empty()) ruim = Campo_Ilegivel(ie);
+    if (ruim.empty()) {
+      j = Julgar_Campos(configuracao_, uf, ie);
+    } else {
+      j.resposta = Resposta::erro;
+      j.tamanho = static_cast<std::uint16_t>(std::min(ruim.size(), sizeof j.texto));
+      std::memcpy(j.texto, ruim.data(), j.tamanho);
+    }
+    a.textos = {std::string(Palavra(j.resposta))};
+    if (configuracao_.explica) a.textos.emplace_back(j.motivo());
+    // A row the sheet repeats counts as many times.
+    Contagem uma;
+    uma.contar(j.resposta);
+    contagem.valida += vezes * uma.valida, contagem.invalida += vezes * uma.invalida;
+    contagem.erro += vezes * uma.erro, contagem.isento += vezes * uma.isento, contagem.vazia += vezes * uma.vazia;
+    escrever(l, a.textos, vezes);
+  }
+
+  Contagem contagem;
+
+ private:
+  static const std::string& celula(const planilha::Linha& l, std::size_t i) {
+    return i < l.celulas.size() ? l.celulas[i] : vazia;
+  }
+
+  // The columns, from the first row with content; true when it names them.
+  bool decidir(const planilha::Linha& l) {
+    std::string r;
+    for (std::size_t i = 0; i < std::max(largura_, l.celulas.size()); ++i) {
+      if (i > 0) r += '\t';
+      campo(r, celula(l, i), '\t');
+    }
+    Opcoes o = pedido_.opcoes;
+    o.separador = '\t';
+    Decisao d = Decidir(r, "\n", o);
+    // A column named by letters (C, AB) that is no header's name.
+    for (int vez = 0; vez < 2 && !d.erro.empty(); ++vez) {
+      Coluna& c = d.erro.starts_with("--uf:") ? o.uf : o.ie;
+      if (!d.erro.starts_with("--uf:") && !d.erro.starts_with("--ie:")) break;
+      const long k = planilha::Coluna_Das_Letras(c.nome);
+      if (k < 0) break;
+      c = {static_cast<std::size_t>(k) + 1, ""};
+      d = Decidir(r, "\n", o);
+    }
+    if (!d.erro.empty()) throw planilha::Erro(d.erro);
+    configuracao_ = d.configuracao;
+    if (d.cabecalho) cabecalho_ = l.celulas;
+    uf_ = configuracao_.coluna_uf, ie_ = configuracao_.coluna_ie;
+    // A sheet's rows have no fields to count: one narrower than the columns
+    // it is asked for is a mistake of the request.
+    if (std::max(uf_, ie_) >= largura_)
+      throw planilha::Erro("a planilha tem " + std::to_string(largura_) + (largura_ == 1 ? " coluna" : " colunas") +
+                           ": diga quais são a UF e a IE com --uf e --ie (nome, posição ou letra)");
+    decidido_ = true;
+    return d.cabecalho;
+  }
+
+  // Rows without content before row `numero`, after the first: blank
+  // records, counted as a CSV's are, and written as such into a CSV.
+  void vazias_ate(std::uint64_t numero) {
+    if (!decidido_ || numero <= proxima_) return;
+    contagem.em_branco += numero - proxima_;
+    if (!csv_) return;
+    for (; proxima_ < numero; ++proxima_) {
+      std::string r(largura_ + (pedido_.opcoes.explica ? 1 : 0), pedido_.separador);
+      r += '\n';
+      csv_->escrever(r);
+    }
+  }
+
+  void escrever(const planilha::Linha& l, const std::vector<std::string>& novas, std::uint64_t vezes) {
+    if (!csv_) return;
+    std::string r;
+    for (std::size_t i = 0; i < largura_; ++i) {
+      if (i > 0) r += pedido_.separador;
+      campo(r, celula(l, i), pedido_.separador);
+    }
+    for (const std::string& t : novas) {
+      r += pedido_.separador;
+      campo(r, t, pedido_.separador);
+    }
+    r += '\n';
+    for (std::uint64_t k = 0; k < vezes; ++k) csv_->escrever(r);
+    if (csv_->falhou()) throw planilha::Erro_Escrita("erro ao escrever");
+  }
+
+  const Pedido_Pasta& pedido_;
+  std::size_t largura_;
+  Saida* csv_;
+  const volatile std::sig_atomic_t* sinal_;
+  bool decidido_ = false;
+  Configuracao configuracao_;
+  std::size_t uf_ = 0, ie_ = 1;
+  std::uint64_t proxima_ = 1;
+  std::vector<std::string> cabecalho_;
+};
+
+}  // namespace
+
+Resultado_Pasta Conferir_Pasta(const Pedido_Pasta& p, const volatile std::sig_atomic_t* sinal) {
+  Resultado_Pasta r;
+  try {
+    planilha::TPasta pasta(p.entrada);
+    pasta.Interromper_Com(sinal);
+    const char* tipo = pasta.tipo() == planilha::Tipo::xlsx ? "xlsx" : "ods";
+    if (!p.csv && p.formato != tipo)
+      throw planilha::Erro(std::string("a planilha é .") + tipo + ": a saída é ." + tipo + " ou .csv");
+    const std::size_t i = pasta.planilha(p.planilha);
+    const std::size_t largura = pasta.colunas(i);
+    if (p.csv) {
+      const int fd = ::open(p.destino.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+      if (fd < 0) throw planilha::Erro_Escrita("não foi possível escrever " + p.destino + ": " + std::strerror(errno));
+      Saida_Arquivo saida(fd);
+      Juiz juiz(p, largura, &saida, sinal);
+      try {
+        pasta.Ler(i, juiz);
+      } catch (...) {
+        ::close(fd);
+        throw;
+      }
+      const bool escrito = saida.esvaziar();
+      if (::close(fd) != 0 || !escrito)
+        throw planilha::Erro_Escrita(std::string("erro ao escrever: ") + std::strerror(saida.erro() ? saida.erro() : errno));
+      r.contagem = juiz.contagem;
+    } else {
+      Juiz juiz(p, largura, nullptr, sinal);
+      pasta.Gravar(i, largura, p.opcoes.explica ? 2 : 1, juiz, p.destino);
+      r.contagem = juiz.contagem;
+    }
+  } catch (const planilha::Interrompida&) {
+    r.fim = Resultado_Pasta::Fim::sinal;
+  } catch (const planilha::Erro_Escrita& e) {
+    r.fim = Resultado_Pasta::Fim::escrita;
+    r.mensagem = e.what();
+  } catch (const std::exception& e) {
+    r.fim = Resultado_Pasta::Fim::uso;
+    r.mensagem = e.what();
+  }
+  return r;
+}
+
+}  // namespace ckie::lote
