@@ -45,13 +45,8 @@ echo "== Windows: the zip"
 zip=$build/zip/validar-ie-$versao-win64.zip
 (cd "$trabalho" && cmake -E tar xf "$zip")
 pasta=$trabalho/validar-ie-$versao-win64
-esperados="./LEIA-ME.txt ./ckie.dll ./include/ckie_c.h ./include/ckie_versao.h ./lib/ckie.def ./lib/libckie.dll.a ./validar-ie.exe"
-if [[ -f LICENSE ]]; then
-  esperados="./LICENSE.txt $esperados"
-  cmp -s LICENSE "$pasta/LICENSE.txt" || falhou "LICENSE.txt is not the tree's LICENSE"
-else
-  echo "(no LICENSE in the tree yet: the zip has none)"
-fi
+esperados="./LEIA-ME.txt ./LICENSE.txt ./ckie.dll ./include/ckie_c.h ./include/ckie_versao.h ./lib/ckie.def ./lib/libckie.dll.a ./validar-ie.exe"
+cmp -s LICENSE "$pasta/LICENSE.txt" || falhou "LICENSE.txt is not the tree's LICENSE"
 [[ $(cd "$pasta" && find . -type f | LC_ALL=C sort | tr '\n' ' ') == "$esperados " ]] ||
   falhou "the zip holds: $(cd "$pasta" && find . -type f | LC_ALL=C sort | tr '\n' ' ')"
 # For Notepad: every line of LEIA-ME.txt ends in CR LF.
