@@ -235,9 +235,10 @@ EXPORTAR std::size_t cj_lote_saida_tamanho(Lote* l) { return l->saida().size(); 
 EXPORTAR const char* cj_lote_saida(Lote* l) { return l->saida().data(); }
 EXPORTAR void cj_lote_limpar(Lote* l) { l->saida().clear(); }
 EXPORTAR std::size_t cj_lote_erro(Lote* l) { return responder(l->erro()); }
-// The counts: 0 valida, 1 invalida, 2 erro, 3 isento.
+// The counts: 0 valida, 1 invalida, 2 erro, 3 isento, 4 vazia, 5 em branco.
 EXPORTAR double cj_lote_contagem(Lote* l, int i) {
   const ckie::lote::Contagem& c = l->contagem();
-  return static_cast<double>(i == 0 ? c.valida : i == 1 ? c.invalida : i == 2 ? c.erro : c.isento);
+  const std::uint64_t contas[] = {c.valida, c.invalida, c.erro, c.isento, c.vazia, c.em_branco};
+  return static_cast<double>(contas[i]);
 }
 EXPORTAR void cj_lote_fim(Lote* l) { delete l; }

@@ -77,6 +77,10 @@ export interface Contagem {
   invalida: number;
   erro: number;
   isento: number;
+  /** Registros de número vazio, NULL ou \N. */
+  vazia: number;
+  /** Registros de campos todos vazios (as linhas vazias do fim de uma planilha), ecoados com veredito vazio. */
+  emBranco: number;
 }
 
 export interface Resultado<T> {

@@ -377,6 +377,7 @@ class Leitor {
     const contagem = {
       valida: x.cj_lote_contagem(this.p, 0), invalida: x.cj_lote_contagem(this.p, 1),
       erro: x.cj_lote_contagem(this.p, 2), isento: x.cj_lote_contagem(this.p, 3),
+      vazia: x.cj_lote_contagem(this.p, 4), emBranco: x.cj_lote_contagem(this.p, 5),
     };
     const total = this.partes.reduce((t, p) => t + p.length, 0);
     const saida = this.partes.length === 1 ? this.partes[0] : new Uint8Array(total);

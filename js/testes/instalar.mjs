@@ -20,3 +20,18 @@ export function projeto(nome) {
     { cwd: dir, stdio: ['ignore', 'ignore', 'inherit'] });
   return { dir, fim: () => rmSync(dir, { recursive: true, force: true }) };
 }
+
+// What analisar answers for a record that the batch answered VEREDITO,
+// MOTIVO: the engine's own answer, as the single check gives it. The batch
+// adds what only a file can need: a hint when leading zeros would make the
+// number valid, and erro for a state field that names no state.
+export function doMotor(veredito, motivo) {
+  if (veredito === 'erro' && motivo.startsWith('estado desconhecido')) return { veredito: 'invalida', motivo: 'estado desconhecido' };
+  return { veredito, motivo: motivo.replace(/; com zeros à esquerda seria válida: \S+$/, '') };
+}
+
+// The single check's answer (validar-ie --explica UF IE) as analisar gives it.
+export function daChecagem({ status, stdout }) {
+  if (status === 2) return { veredito: 'invalida', motivo: 'estado desconhecido' };
+  return { veredito: { 0: 'valida', 1: 'invalida', 3: 'erro', 4: 'isento' }[status], motivo: stdout.split('\n')[1] ?? '' };
+}

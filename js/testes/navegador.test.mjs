@@ -10,7 +10,7 @@ import { join } from 'node:path';
 import { after, before, test } from 'node:test';
 import puppeteer from 'puppeteer-core';
 
-import { MODULOS, VALIDAR_IE, projeto } from './instalar.mjs';
+import { MODULOS, VALIDAR_IE, doMotor, projeto } from './instalar.mjs';
 
 // What the page and its worker both run: every state's generated numbers and
 // near misses of them under both rule sets.
@@ -102,7 +102,7 @@ test('no Chromium, na página e num Web Worker, as respostas de validar-ie', asy
     const linhas = explicado.split('\n');
     const esperado = casos.map((_, i) => {
       const [, , veredito, motivo] = linhas[i].split('\t');
-      return { veredito, motivo };
+      return doMotor(veredito, motivo);
     });
     for (const onde of ['pagina', 'trabalhador']) {
       const q = r[onde][regras];

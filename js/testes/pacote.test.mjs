@@ -8,7 +8,7 @@ import { readFileSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { after, before, test } from 'node:test';
 
-import { VALIDAR_IE, projeto } from './instalar.mjs';
+import { VALIDAR_IE, daChecagem, doMotor, projeto } from './instalar.mjs';
 
 const semente = Number(process.env.SEMENTE ?? Math.floor(Math.random() * 2 ** 31));
 console.log(`SEMENTE=${semente}`);
@@ -129,13 +129,14 @@ for (const forma of ['mjs', 'cjs']) {
       lista.forEach(([uf, n], i) => {
         const [, , palavra, motivo] = linhas[i].split('\t');
         vistos.add(palavra);
-        assert.deepEqual(q.analisar[i], { veredito: palavra, motivo }, `${regras} ${uf}\t${n}`);
+        assert.deepEqual(q.analisar[i], doMotor(palavra, motivo), `${regras} ${uf}\t${n}`);
         assert.equal(q.validar[i], palavra === 'valida', `${regras} ${uf}\t${n}`);
         assert.equal(q.muitos[i], palavra === 'valida' ? 1 : 0, `${regras} ${uf}\t${n}`);
       });
       // One process a call: a sample of the cases.
       for (let k = 0; k < 40; ++k) {
         const i = ate(lista.length), [uf, n] = lista[i];
+        assert.deepEqual(q.analisar[i], daChecagem(nativo('--regras', regras, '--explica', uf, n)), `--explica ${uf} ${n}`);
         const f = nativo('--regras', regras, '--formata', uf, n);
         assert.equal(q.formatar[i], f.status === 0 ? f.stdout.trimEnd() : '', `--formata ${uf} ${n}`);
         const d = nativo('--regras', regras, '--detecta', n);
@@ -153,6 +154,7 @@ for (const forma of ['mjs', 'cjs']) {
         assert.ok(l.buffer && l.fluxo, 'Uint8Array and stream give the string\'s bytes');
         const c = l.contagem;
         assert.ok(n.stderr.includes(`${lista.length} linhas: ${c.valida} valida, ${c.invalida} invalida, ${c.erro} erro, ${c.isento} isento`), n.stderr);
+        assert.equal(c.valida + c.invalida + c.erro + c.isento + c.vazia + c.emBranco, lista.length);
       }
     }
     assert.deepEqual([...vistos].sort(), ['erro', 'invalida', 'valida']);  // the set reaches every verdict
