@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Builds every configuration the README names, and says which failed: the
+# Builds every configuration docs/building.md names, and says which failed: the
 # presets, each in its own build directory; and in build/configuracoes/NOME
 # the shared library with the default options (and without the window), the
 # build without the window, as without Qt, and of the plain road alone. Long:

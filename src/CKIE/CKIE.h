@@ -74,7 +74,7 @@ std::u16string Mascara_Inscricao(std::u16string_view estado, std::u16string& DIE
 enum class Veredito : std::uint8_t { valida, invalida, erro };
 
 // Which rules: the classic ones (the default everywhere), or those in force
-// today, where states changed their numbers since (see the README).
+// today, where states changed their numbers since (see docs/rules-in-force.md).
 enum class Regras : std::uint8_t { classicas, vigentes };
 
 // The dispatcher: the rule of `uf` (upper-cased) on `numero`, blanks at its

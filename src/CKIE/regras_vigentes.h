@@ -1,7 +1,7 @@
 // The rules in force today, where states changed their numbers after the
 // classic rules were written: each state a short list of forms, the classic
-// ones reused where nothing changed. The README lists each change and its
-// public source.
+// ones reused where nothing changed. docs/rules-in-force.md lists each
+// change and its public source.
 #pragma once
 
 #include "regras_dois_digitos.h"

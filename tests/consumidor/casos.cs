@@ -1,5 +1,5 @@
 // The cases of casos.tsv through the C interface from C#, by P/Invoke as the
-// README declares it: every text asked for with no buffer, then with one of
+// docs/windows.md declares it: every text asked for with no buffer, then with one of
 // the size answered; every state's generated numbers passing its own rules.
 //   mcs casos.cs && mono casos.exe casos.tsv   (libckie.so.1, or ckie.dll on Windows)
 using System;

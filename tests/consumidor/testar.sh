@@ -68,7 +68,7 @@ echo "== libckie.so.1: its exports, and dlclose"
 bash "$aqui/biblioteca.sh" "$libdir/libckie.so.1" "-I$prefixo/include/CKIE" "$trabalho/biblioteca"
 
 # A program in C alone, linked by the C compiler: `cc ... $(pkg-config ...)`
-# as the README has it, and a C-only CMake project both ways.
+# as docs/embedding.md has it, and a C-only CMake project both ways.
 so_c() {  # NOME PREFIXO: builds and runs the C programs against PREFIXO
   local lib pc
   lib=$(dirname "$(find "$2" -name 'ckie.pc')")/..
