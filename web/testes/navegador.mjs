@@ -1,7 +1,7 @@
 // Headless Debian Chromium under puppeteer-core, on a fresh profile (with
 // `extra` flags of Chromium's), with the page's every request and console
 // error recorded.
-import { mkdtempSync, rmSync } from 'node:fs';
+import { mkdtempSync, readFileSync, readdirSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
 import { fileURLToPath, pathToFileURL } from 'node:url';
@@ -41,4 +41,20 @@ export async function abrirPagina(navegador, { largura = 800, altura = 600, esca
   await pagina.goto(URL_PAGINA);
   if (pronta) await pagina.waitForSelector('html[data-pronto]');
   return pagina;
+}
+
+// Presses the page's download button and waits for the file Chromium saves
+// into DESTINO (an empty folder): its name and bytes.
+export async function baixar(navegador, p, destino) {
+  const cdp = await navegador.target().createCDPSession();
+  await cdp.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: destino, eventsEnabled: true });
+  const pronto = new Promise((ok, falha) => cdp.on('Browser.downloadProgress', (e) => {
+    if (e.state === 'completed') ok();
+    if (e.state === 'canceled') falha(new Error('download canceled'));
+  }));
+  await p.click('#baixar');
+  await pronto;
+  await cdp.detach();
+  const [nome] = readdirSync(destino);
+  return { nome, bytes: readFileSync(join(destino, nome)) };
 }

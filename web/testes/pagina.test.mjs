@@ -4,13 +4,13 @@
 // byte with validar-ie on the same file.
 import assert from 'node:assert/strict';
 import { execFileSync, spawnSync } from 'node:child_process';
-import { mkdtempSync, readFileSync, readdirSync, rmSync, writeFileSync } from 'node:fs';
+import { mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { after, before, describe, test } from 'node:test';
 
-import { URL_PAGINA, VALIDAR_IE, abrirNavegador, abrirPagina } from './navegador.mjs';
+import { URL_PAGINA, VALIDAR_IE, abrirNavegador, abrirPagina, baixar } from './navegador.mjs';
 
 const RAIZ = fileURLToPath(new URL('../..', import.meta.url));
 
@@ -455,20 +455,6 @@ describe('a planilha', { timeout: 120_000 }, () => {
     return Buffer.concat([Buffer.from(linhas.join('\n') + '\n'), Buffer.from([0x50, 0x45, 0x09, 0xff, 0x0a]), Buffer.from('SE\t271234563')]);
   }
 
-  async function baixar(p, destino) {
-    const cdp = await navegador.target().createCDPSession();
-    await cdp.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: destino, eventsEnabled: true });
-    const pronto = new Promise((ok, falha) => cdp.on('Browser.downloadProgress', (e) => {
-      if (e.state === 'completed') ok();
-      if (e.state === 'canceled') falha(new Error('download canceled'));
-    }));
-    await p.click('#baixar');
-    await pronto;
-    await cdp.detach();
-    const [nome] = readdirSync(destino);
-    return { nome, bytes: readFileSync(join(destino, nome)) };
-  }
-
   const esperar = (p) => p.waitForSelector('#baixar:not([hidden])');
 
   // The counts validar-ie reports on standard error, as the page's summary words them.
@@ -497,7 +483,7 @@ describe('a planilha', { timeout: 120_000 }, () => {
       await (await p.$('#arquivo')).uploadFile(entrada);
       await esperar(p);
       const destino = mkdtempSync(join(dir, 'baixado-'));
-      const { nome, bytes } = await baixar(p, destino);
+      const { nome, bytes } = await baixar(navegador, p, destino);
       assert.equal(nome, `lote-${explica}-${vigentes}-conferida.tsv`);
       assert.ok(bytes.equals(esperado.stdout), 'the download differs from validar-ie\'s output');
 
@@ -537,7 +523,7 @@ describe('a planilha', { timeout: 120_000 }, () => {
       }
       await (await p.$('#arquivo')).uploadFile(arquivo);
       await esperar(p);
-      const { bytes } = await baixar(p, mkdtempSync(join(dir, 'baixado-')));
+      const { bytes } = await baixar(navegador, p, mkdtempSync(join(dir, 'baixado-')));
       assert.ok(bytes.equals(esperado), `${arquivo} ${args.join(' ')}:\n${bytes}\n${esperado}`);
       await p.close();
     }
@@ -618,7 +604,7 @@ describe('a planilha', { timeout: 120_000 }, () => {
         assert.equal(await p.$eval('#baixar', (e) => e.hidden), true, arquivo);
       } else {
         await esperar(p);
-        const { bytes } = await baixar(p, mkdtempSync(join(dir, 'baixado-')));
+        const { bytes } = await baixar(navegador, p, mkdtempSync(join(dir, 'baixado-')));
         assert.ok(bytes.equals(readFileSync(join(pasta, saida))), `${arquivo} ${opcoes.join(' ')}:\n${bytes}`);
         const esperado = spawnSync(VALIDAR_IE, [...opcoes, caminho]);
         assert.equal(await resumoSemTempo(p), resumoEsperado(arquivo, esperado.stderr), arquivo);
@@ -643,7 +629,7 @@ describe('a planilha', { timeout: 120_000 }, () => {
     }, [...bytes]);
     await esperar(p);
     const destino = mkdtempSync(join(dir, 'baixado-'));
-    const baixado = await baixar(p, destino);
+    const baixado = await baixar(navegador, p, destino);
     assert.equal(baixado.nome, 'solto-conferida.csv');
     assert.ok(baixado.bytes.equals(esperado));
     await p.close();

@@ -6,13 +6,13 @@
 // message and nothing to download (other files that are no text: pagina.test.mjs).
 import assert from 'node:assert/strict';
 import { execFileSync, spawnSync } from 'node:child_process';
-import { mkdtempSync, readFileSync, readdirSync, rmSync, writeFileSync } from 'node:fs';
+import { mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { after, before, describe, test } from 'node:test';
 import { strFromU8, strToU8, unzipSync, zipSync } from 'fflate';
 
-import { VALIDAR_IE, abrirNavegador, abrirPagina } from './navegador.mjs';
+import { VALIDAR_IE, abrirNavegador, abrirPagina, baixar } from './navegador.mjs';
 
 let navegador, dir;
 before(async () => {
@@ -64,20 +64,6 @@ function vereditos(linhas, explica) {
   return saida.replace(/\n$/, '').split('\n').map((l) => l.split('\t').slice(linhas[0].length));
 }
 
-async function baixar(p, destino) {
-  const cdp = await navegador.target().createCDPSession();
-  await cdp.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: destino, eventsEnabled: true });
-  const pronto = new Promise((ok, falha) => cdp.on('Browser.downloadProgress', (e) => {
-    if (e.state === 'completed') ok();
-    if (e.state === 'canceled') falha(new Error('download canceled'));
-  }));
-  await p.click('#baixar');
-  await pronto;
-  await cdp.detach();
-  const [nome] = readdirSync(destino);
-  return { nome, bytes: readFileSync(join(destino, nome)) };
-}
-
 // The page given `bytes` as the file `nome`, chosen or dropped; its download, or its message.
 async function conferir(bytes, nome, { explica = false, soltar = false, planilha = '', colunas = {} } = {}) {
   const p = await abrirPagina(navegador);
@@ -109,7 +95,7 @@ async function conferir(bytes, nome, { explica = false, soltar = false, planilha
   const r = { resumo: await p.$eval('#resumo', (e) => e.textContent), erros: p.erros };
   r.planilhas = await p.$$eval('#planilha option', (os) => os.map((o) => o.value));
   r.escolha = await p.$eval('#escolha-planilha', (e) => getComputedStyle(e).display !== 'none');
-  if (!(await p.$eval('#baixar', (e) => e.hidden))) Object.assign(r, await baixar(p, mkdtempSync(join(dir, 'baixado-'))));
+  if (!(await p.$eval('#baixar', (e) => e.hidden))) Object.assign(r, await baixar(navegador, p, mkdtempSync(join(dir, 'baixado-'))));
   await p.close();
   return r;
 }
