@@ -121,14 +121,12 @@ cd "$fonte"
 
 echo "== Windows under wine: the spreadsheets, from the file, a redirection and a pipe, on one thread and four"
 cd tests/cli/planilhas
-planilhas=(
-  "bom.csv" "aspas.csv" "cabecalho.csv" "colunas.csv --explica" "latin1.csv" "quebra.csv"
-  "por_nome.csv --uf 'Sigla do Estado' --ie 'insc. est.'" "por_posicao.csv --uf 3 --ie 2" "sem_cabecalho.csv"
-)
+# Every fixture of the program's tests (casos.tsv: FILE, its output, status, options).
+mapfile -t planilhas < <(grep -v -e '^#' -e '^$' casos.tsv)
 for p in "${planilhas[@]}"; do
-  eval "args=($p)"
-  arquivo=${args[0]}
-  opcoes=("${args[@]:1}")
+  IFS=$'\t' read -ra campos <<<"$p"
+  arquivo=${campos[0]}
+  opcoes=("${campos[@]:3}")
   for j in 1 4; do
     comparar nada /dev/null -j "$j" "${opcoes[@]}" "$arquivo"
     comparar arquivo "$arquivo" -j "$j" "${opcoes[@]}" -
