@@ -18,6 +18,18 @@ using emscripten::val;
 
 ckie::Regras regras(bool vigentes) { return vigentes ? ckie::Regras::vigentes : ckie::Regras::classicas; }
 
+// A batch's counts as the page shows them, for CSV and workbooks alike.
+val Contagem_Js(const ckie::lote::Contagem& c) {
+  val o = val::object();
+  o.set("valida", static_cast<double>(c.valida));
+  o.set("invalida", static_cast<double>(c.invalida));
+  o.set("erro", static_cast<double>(c.erro));
+  o.set("isento", static_cast<double>(c.isento));
+  o.set("vazia", static_cast<double>(c.vazia));
+  o.set("emBranco", static_cast<double>(c.em_branco));
+  return o;
+}
+
 // Masks, digits and separators are ASCII; so is the model's text.
 std::string estreito(const std::u16string& s) { return {s.begin(), s.end()}; }
 std::u16string largo(const std::string& s) { return {s.begin(), s.end()}; }
@@ -134,12 +146,7 @@ class Lote {
     return val(emscripten::typed_memory_view(saida_.texto.size(), reinterpret_cast<unsigned char*>(saida_.texto.data())));
   }
   void limpar() { saida_.texto.clear(); }
-  double valida() const { return static_cast<double>(leitor_.contagem().valida); }
-  double invalida() const { return static_cast<double>(leitor_.contagem().invalida); }
-  double erros() const { return static_cast<double>(leitor_.contagem().erro); }
-  double isento() const { return static_cast<double>(leitor_.contagem().isento); }
-  double vazia() const { return static_cast<double>(leitor_.contagem().vazia); }
-  double em_branco() const { return static_cast<double>(leitor_.contagem().em_branco); }
+  val contagem() const { return Contagem_Js(leitor_.contagem()); }
 
  private:
   friend class Planilha;  // the workbook rows share its output and options
@@ -245,12 +252,7 @@ class Planilha {
     return acrescentados();
   }
 
-  double valida() const { return static_cast<double>(contagem_.valida); }
-  double invalida() const { return static_cast<double>(contagem_.invalida); }
-  double erros() const { return static_cast<double>(contagem_.erro); }
-  double isento() const { return static_cast<double>(contagem_.isento); }
-  double vazia() const { return static_cast<double>(contagem_.vazia); }
-  double em_branco() const { return static_cast<double>(contagem_.em_branco); }
+  val contagem() const { return Contagem_Js(contagem_); }
 
  private:
   // The fields the batch appended to `registro_`: the record as given, then
@@ -348,12 +350,7 @@ EMSCRIPTEN_BINDINGS(ckie) {
       .function("terminar", &Lote::terminar)
       .function("saida", &Lote::saida)
       .function("limpar", &Lote::limpar)
-      .function("valida", &Lote::valida)
-      .function("invalida", &Lote::invalida)
-      .function("erros", &Lote::erros)
-      .function("isento", &Lote::isento)
-      .function("vazia", &Lote::vazia)
-      .function("emBranco", &Lote::em_branco)
+      .function("contagem", &Lote::contagem)
       .function("erro", &Lote::erro);
 
   class_<Planilha>("Planilha")
@@ -364,10 +361,5 @@ EMSCRIPTEN_BINDINGS(ckie) {
       .function("colunaIe", &Planilha::coluna_ie)
       .function("julgar", &Planilha::julgar)
       .function("nomes", &Planilha::nomes)
-      .function("valida", &Planilha::valida)
-      .function("invalida", &Planilha::invalida)
-      .function("erros", &Planilha::erros)
-      .function("isento", &Planilha::isento)
-      .function("vazia", &Planilha::vazia)
-      .function("emBranco", &Planilha::em_branco);
+      .function("contagem", &Planilha::contagem);
 }

@@ -360,8 +360,7 @@
           resumo.textContent = `Não foi possível conferir ${f.name}: ${nossosTermos(data.mensagem)}`;
           return;
         }
-        // A workbook's counts have no vazia nor em branco of their own.
-        const c = { vazia: 0, emBranco: 0, ...data.contagem };
+        const c = data.contagem;
         const linhas = c.valida + c.invalida + c.erro + c.isento + c.vazia + c.emBranco;
         const nome = nomeResultado(f.name, data.formato);
         if (data.formato) mostrarPlanilhas(data.planilhas, data.planilha);

@@ -19,11 +19,7 @@ async function pasta(M, arquivo, livro, { explica, vigentes, uf, ie, planilha: n
   try {
     const progresso = (fracao) => postMessage({ tipo: 'progresso', lidos: fracao, total: 1 });
     const r = await PastaDeTrabalho.conferir(arquivo, livro, nome, planilha, explica, progresso);
-    const contagem = {
-      valida: planilha.valida(), invalida: planilha.invalida(), erro: planilha.erros(), isento: planilha.isento(),
-      vazia: planilha.vazia(), emBranco: planilha.emBranco(),
-    };
-    postMessage({ tipo: 'fim', resultado: r.resultado, contagem, ms: performance.now() - inicio,
+    postMessage({ tipo: 'fim', resultado: r.resultado, contagem: planilha.contagem(), ms: performance.now() - inicio,
       formato: livro.formato.tipo, planilhas: r.planilhas, planilha: r.planilha });
   } finally {
     planilha.delete();
@@ -58,12 +54,8 @@ onmessage = async ({ data }) => {
     // file's usage error comes at its end.
     if (lote.erro()) throw new Error(lote.erro());
     colher();
-    const contagem = {
-      valida: lote.valida(), invalida: lote.invalida(), erro: lote.erros(), isento: lote.isento(),
-      vazia: lote.vazia(), emBranco: lote.emBranco(),
-    };
     const resultado = new Blob(partes, { type: arquivo.type || 'text/plain' });
-    postMessage({ tipo: 'fim', resultado, contagem, ms: performance.now() - inicio, formato: '' });
+    postMessage({ tipo: 'fim', resultado, contagem: lote.contagem(), ms: performance.now() - inicio, formato: '' });
   } catch (e) {
     postMessage({ tipo: 'falha', mensagem: String(e && e.message || e) });
   } finally {
