@@ -172,26 +172,13 @@ class Lote {
     if (erro_.empty() && leitor_.erro_de_uso().empty()) leitor_.terminar();
   }
   const std::string& erro() const { return erro_.empty() ? leitor_.erro_de_uso() : erro_; }
-  std::string& saida() {
-    saida_.esvaziar();
-    return saida_.texto;
-  }
+  const std::string& saida() { return saida_.texto(); }
+  void limpar() { saida_.limpar(); }
   const ckie::lote::Contagem& contagem() const { return leitor_.contagem(); }
 
  private:
-  class Memoria final : public ckie::lote::Saida {
-   public:
-    std::string texto;
-
-   protected:
-    bool despejar(const char* dados, std::size_t n) override {
-      texto.append(dados, n);
-      return true;
-    }
-  };
-
   std::string erro_;
-  Memoria saida_;
+  ckie::lote::Saida_Texto saida_;
   ckie::lote::Leitor leitor_;
   std::string entrada_;
 };
@@ -233,7 +220,7 @@ EXPORTAR void cj_lote_terminar(Lote* l) { l->terminar(); }
 // What was judged since the last call: its bytes at `cj_lote_saida`, until `cj_lote_limpar`.
 EXPORTAR std::size_t cj_lote_saida_tamanho(Lote* l) { return l->saida().size(); }
 EXPORTAR const char* cj_lote_saida(Lote* l) { return l->saida().data(); }
-EXPORTAR void cj_lote_limpar(Lote* l) { l->saida().clear(); }
+EXPORTAR void cj_lote_limpar(Lote* l) { l->limpar(); }
 EXPORTAR std::size_t cj_lote_erro(Lote* l) { return responder(l->erro()); }
 // The counts: 0 valida, 1 invalida, 2 erro, 3 isento, 4 vazia, 5 em branco.
 EXPORTAR double cj_lote_contagem(Lote* l, int i) {

@@ -142,24 +142,14 @@ class Lote {
   }
   std::string erro() const { return erro_.empty() ? leitor_.erro_de_uso() : erro_; }
   val saida() {
-    saida_.esvaziar();
-    return val(emscripten::typed_memory_view(saida_.texto.size(), reinterpret_cast<unsigned char*>(saida_.texto.data())));
+    const std::string& s = saida_.texto();
+    return val(emscripten::typed_memory_view(s.size(), reinterpret_cast<const unsigned char*>(s.data())));
   }
-  void limpar() { saida_.texto.clear(); }
+  void limpar() { saida_.limpar(); }
   val contagem() const { return Contagem_Js(leitor_.contagem()); }
 
  private:
-  friend class Planilha;  // the workbook rows share its output and options
-  class Memoria final : public ckie::lote::Saida {
-   public:
-    std::string texto;
-
-   protected:
-    bool despejar(const char* dados, std::size_t n) override {
-      texto.append(dados, n);
-      return true;
-    }
-  };
+  friend class Planilha;  // the workbook rows share its options
 
   // A column as --uf and --ie take it: digits are a position, anything else a name.
   static ckie::lote::Coluna coluna(const std::string& s, const char* opcao, std::string& erro) {
@@ -185,7 +175,7 @@ class Lote {
   }
 
   std::string erro_;  // before the reader: it is set while the reader's options are made
-  Memoria saida_;
+  ckie::lote::Saida_Texto saida_;
   ckie::lote::Leitor leitor_;
   std::string entrada_;
 };
@@ -258,8 +248,7 @@ class Planilha {
   // The fields the batch appended to `registro_`: the record as given, then
   // tab-separated quoted fields, then the line end.
   Julgamento acrescentados() {
-    saida_.esvaziar();
-    std::string_view s(saida_.texto);
+    std::string_view s(saida_.texto());
     s.remove_prefix(registro_.size());
     s.remove_suffix(1);
     Julgamento j;
@@ -276,7 +265,7 @@ class Planilha {
       }
       s.remove_prefix(std::min(i + 1, s.size()));
     }
-    saida_.texto.clear();
+    saida_.limpar();
     return j;
   }
   static void citar(std::string_view t, std::string& s) {
@@ -304,7 +293,7 @@ class Planilha {
   bool cabecalho_ = false;
   int coluna_uf_ = 0, coluna_ie_ = 1;
   std::string registro_;
-  Lote::Memoria saida_;
+  ckie::lote::Saida_Texto saida_;
   ckie::lote::Contagem contagem_;
 };
 

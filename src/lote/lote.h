@@ -77,11 +77,13 @@ class Saida_Arquivo final : public Saida {
   int erro_ = 0;
 };
 
-// Collects everything in a string (tests, fuzzing, a worker's block).
+// Collects everything in a string (tests, fuzzing, a worker's block, the
+// page's and the npm package's batches, which take it piece by piece).
 class Saida_Texto final : public Saida {
  public:
   Saida_Texto() : Saida(0) {}
   const std::string& texto() { esvaziar(); return texto_; }
+  void limpar() { texto_.clear(); }
 
  protected:
   bool despejar(const char* dados, std::size_t n) override {
