@@ -183,19 +183,6 @@ class Lote {
   std::string entrada_;
 };
 
-// A column as --uf and --ie take it: digits are a position, anything else a name.
-ckie::lote::Coluna coluna(std::string_view s, const char* opcao, std::string& erro) {
-  ckie::lote::Coluna c;
-  if (s.empty()) return c;
-  if (s.find_first_not_of("0123456789") != std::string_view::npos) {
-    c.nome = s;
-  } else {
-    c.posicao = s.size() > 9 ? 0 : std::stoul(std::string(s));
-    if (c.posicao == 0 && erro.empty()) erro = std::string(opcao) + ": as colunas contam a partir de 1";
-  }
-  return c;
-}
-
 }  // namespace
 
 // The options of --explica, --regras, --separador (0: found from the first
@@ -208,8 +195,8 @@ EXPORTAR Lote* cj_lote_novo(int explica, int r, int separador, const char* colun
   o.explica = explica != 0;
   o.regras = regras(r);
   o.separador = static_cast<char>(separador);
-  o.uf = coluna(texto(colunas, n_uf), "--uf", erro);
-  o.ie = coluna(texto(colunas + n_uf, n_ie), "--ie", erro);
+  o.uf = ckie::lote::Coluna_Da_Opcao(texto(colunas, n_uf), "--uf", erro);
+  o.ie = ckie::lote::Coluna_Da_Opcao(texto(colunas + n_uf, n_ie), "--ie", erro);
   return new (std::nothrow) Lote(o, std::move(erro));
 }
 

@@ -151,26 +151,14 @@ class Lote {
  private:
   friend class Planilha;  // the workbook rows share its options
 
-  // A column as --uf and --ie take it: digits are a position, anything else a name.
-  static ckie::lote::Coluna coluna(const std::string& s, const char* opcao, std::string& erro) {
-    ckie::lote::Coluna c;
-    if (s.empty()) return c;
-    if (s.find_first_not_of("0123456789") != std::string::npos) {
-      c.nome = s;
-    } else {
-      c.posicao = s.size() > 9 ? 0 : std::stoul(s);
-      if (c.posicao == 0 && erro.empty()) erro = std::string(opcao) + ": as colunas contam a partir de 1";
-    }
-    return c;
-  }
   static ckie::lote::Opcoes opcoes(bool explica, bool vigentes, const std::string& separador, const std::string& uf,
                                    const std::string& ie, std::string& erro) {
     ckie::lote::Opcoes o;
     o.explica = explica;
     o.regras = regras(vigentes);
     o.separador = separador.empty() ? 0 : separador[0];
-    o.uf = coluna(uf, "--uf", erro);
-    o.ie = coluna(ie, "--ie", erro);
+    o.uf = ckie::lote::Coluna_Da_Opcao(uf, "--uf", erro);
+    o.ie = ckie::lote::Coluna_Da_Opcao(ie, "--ie", erro);
     return o;
   }
 

@@ -141,6 +141,10 @@ struct Coluna {
   std::string nome;
   bool dada() const { return posicao > 0 || !nome.empty(); }
 };
+// The column an option OPCAO (--uf, --ie) names as the page and the npm
+// package take it: empty, none; digits, a position; anything else, a name.
+// Position 0 (or one of more than nine digits) sets `erro`, if still empty.
+Coluna Coluna_Da_Opcao(std::string_view s, const char* opcao, std::string& erro);
 
 // How the file's text is written. `automatica`: a UTF-16 byte-order mark,
 // else UTF-8 if the first 64 KiB are, else Windows-1252.

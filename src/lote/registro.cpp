@@ -86,6 +86,18 @@ bool E_Isento(std::string_view numero) {
   return fim == 'O' || fim == 'A';
 }
 
+Coluna Coluna_Da_Opcao(std::string_view s, const char* opcao, std::string& erro) {
+  Coluna c;
+  if (s.empty()) return c;
+  if (s.find_first_not_of("0123456789") != std::string_view::npos) {
+    c.nome = s;
+  } else {
+    c.posicao = s.size() > 9 ? 0 : std::stoul(std::string(s));
+    if (c.posicao == 0 && erro.empty()) erro = std::string(opcao) + ": as colunas contam a partir de 1";
+  }
+  return c;
+}
+
 namespace {
 
 // A number a spreadsheet wrote in scientific notation, its digits lost:
