@@ -215,12 +215,9 @@ class Planilha {
   int coluna_ie() const { return coluna_ie_; }
 
   Julgamento julgar(const std::string& uf, const std::string& ie) {
-    registro_.clear();
-    citar(uf, registro_);
-    registro_ += '\t';
-    citar(ie, registro_);
-    ckie::lote::Julgar(par_, registro_, "\n", saida_, contagem_);
-    return acrescentados();
+    const ckie::lote::Julgamento j = ckie::lote::Julgar_Celulas(par_, uf, ie);
+    contagem_.contar(j.resposta);
+    return {std::string(ckie::lote::Palavra(j.resposta)), std::string(j.motivo())};
   }
 
   // The new columns' names, as the batch writes them in a header.

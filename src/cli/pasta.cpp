@@ -59,16 +59,7 @@ class Juiz final : public planilha::Visitante {
     }
     const std::string& uf = celula(l, uf_);
     const std::string& ie = celula(l, ie_);
-    Julgamento j;
-    std::string_view ruim = Campo_Ilegivel(uf);
-    if (ruim.empty()) ruim = Campo_Ilegivel(ie);
-    if (ruim.empty()) {
-      j = Julgar_Campos(configuracao_, uf, ie);
-    } else {
-      j.resposta = Resposta::erro;
-      j.tamanho = static_cast<std::uint16_t>(std::min(ruim.size(), sizeof j.texto));
-      std::memcpy(j.texto, ruim.data(), j.tamanho);
-    }
+    const Julgamento j = Julgar_Celulas(configuracao_, uf, ie);
     a.textos = {std::string(Palavra(j.resposta))};
     if (configuracao_.explica) a.textos.emplace_back(j.motivo());
     // A row the sheet repeats counts as many times.

@@ -198,6 +198,10 @@ std::string_view Palavra(Resposta r);
 // Why a field read from elsewhere (a workbook's cell) cannot be judged, as
 // a record's field would be told: a NUL, bad UTF-8, too long; else "".
 std::string_view Campo_Ilegivel(std::string_view campo);
+// A row's state and number cells (a workbook's, in UTF-8) judged as a
+// record's fields are: a cell that cannot be read is `erro`, with the reason
+// such a field gets.
+Julgamento Julgar_Celulas(const Configuracao& c, std::string_view uf, std::string_view ie);
 
 struct Decisao {
   Configuracao configuracao;

@@ -855,6 +855,17 @@ std::string_view Palavra(Resposta r) { return palavras[static_cast<int>(r)]; }
 
 std::string_view Campo_Ilegivel(std::string_view campo) { return ilegivel(campo.data() ? campo : "", false); }
 
+Julgamento Julgar_Celulas(const Configuracao& c, std::string_view uf, std::string_view ie) {
+  std::string_view ruim = Campo_Ilegivel(uf);
+  if (ruim.empty()) ruim = Campo_Ilegivel(ie);
+  if (ruim.empty()) return Julgar_Campos(c, uf, ie);
+  Julgamento j;
+  j.resposta = Resposta::erro;
+  j.tamanho = static_cast<std::uint16_t>(std::min(ruim.size(), sizeof j.texto));
+  std::memcpy(j.texto, ruim.data(), j.tamanho);
+  return j;
+}
+
 void Julgar(const Configuracao& c, std::string_view r, std::string_view fim, Saida& saida, Contagem& contagem) {
   julgar(c, r, fim, saida, contagem, false, false, r.size());
 }

@@ -100,6 +100,16 @@ async function conferir(bytes, nome, { explica = false, soltar = false, planilha
   return r;
 }
 
+// The least .xlsx: one sheet, "Lote", of XML `folha`.
+function livroDeUmaFolha(folha) {
+  return zipSync({
+    '[Content_Types].xml': strToU8('<Types xmlns="http://schemas.openxmlformats.org/package/2006/content-types"/>'),
+    'xl/workbook.xml': strToU8(`<workbook xmlns="${PRINCIPAL}" xmlns:r="${RELACOES}"><sheets><sheet name="Lote" sheetId="1" r:id="rId1"/></sheets></workbook>`),
+    'xl/_rels/workbook.xml.rels': strToU8(`<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships"><Relationship Id="rId1" Type="${RELACOES}/worksheet" Target="worksheets/sheet1.xml"/></Relationships>`),
+    'xl/worksheets/sheet1.xml': strToU8(folha),
+  });
+}
+
 // Every entry but `parte`, byte for byte and in order, as in `original`.
 function mesmasPartes(original, resultado, parte) {
   const a = unzipSync(original), b = unzipSync(resultado);
@@ -152,12 +162,7 @@ describe('o livro', { timeout: 180_000 }, () => {
     const linhas = pares.map(([uf, n], i) => `<row r="${i + 1}"><c r="A${i + 1}" t="inlineStr"><is><t>${uf}</t></is></c>` +
       `<c r="B${i + 1}" t="inlineStr"><is><t>${n}</t></is></c></row>`).join('');
     const folha = `<?xml version="1.0" encoding="UTF-8"?>\n<worksheet xmlns="${PRINCIPAL}"><dimension ref="A1:B${pares.length}"/><sheetData>${linhas}</sheetData></worksheet>`;
-    const pasta = zipSync({
-      '[Content_Types].xml': strToU8('<Types xmlns="http://schemas.openxmlformats.org/package/2006/content-types"/>'),
-      'xl/workbook.xml': strToU8(`<workbook xmlns="${PRINCIPAL}" xmlns:r="${RELACOES}"><sheets><sheet name="Lote" sheetId="1" r:id="rId1"/></sheets></workbook>`),
-      'xl/_rels/workbook.xml.rels': strToU8(`<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships"><Relationship Id="rId1" Type="${RELACOES}/worksheet" Target="worksheets/sheet1.xml"/></Relationships>`),
-      'xl/worksheets/sheet1.xml': strToU8(folha),
-    });
+    const pasta = livroDeUmaFolha(folha);
     const r = await conferir(pasta, 'lote.xlsx');
     const [antes, depois] = mesmasPartes(pasta, r.bytes, 'xl/worksheets/sheet1.xml');
     const obtidos = [];
@@ -169,6 +174,18 @@ describe('o livro', { timeout: 180_000 }, () => {
     assert.equal(resto, antes.replace(`<dimension ref="A1:B${pares.length}"/>`, `<dimension ref="A1:C${pares.length}"/>`));
     assert.deepEqual(obtidos, vereditos(pares, false).map(([v], i) => [i + 1, v]));
     assert.ok(obtidos.some(([, v]) => v === 'valida') && obtidos.some(([, v]) => v === 'invalida'));
+  });
+
+  test('uma linha de UF e número vazios, com outras células, é vazia, como num CSV', async () => {
+    const linhas = [['Cliente', 'UF', 'IE'], ['Gil', '', ''], ['Ana', 'SP', '110042490114']];
+    const xml = linhas.map((l, i) => `<row r="${i + 1}">${l.map((t, k) =>
+      (t ? `<c r="${'ABC'[k]}${i + 1}" t="inlineStr"><is><t>${t}</t></is></c>` : '')).join('')}</row>`).join('');
+    const pasta = livroDeUmaFolha(`<?xml version="1.0" encoding="UTF-8"?>\n<worksheet xmlns="${PRINCIPAL}"><sheetData>${xml}</sheetData></worksheet>`);
+    const r = await conferir(pasta, 'vazios.xlsx');
+    const [, depois] = mesmasPartes(pasta, r.bytes, 'xl/worksheets/sheet1.xml');
+    const obtidos = [...depois.matchAll(/<c r="D(\d+)"[^>]*><is><t xml:space="preserve">([^<]*)<\/t>/g)].map(([, n, t]) => [Number(n), t]);
+    assert.deepEqual(obtidos, vereditos(linhas, false).map(([v], i) => [i + 1, v]));
+    assert.deepEqual(obtidos.map(([, v]) => v), ['veredito', 'vazia', 'valida']);
   });
 
   test('as colunas escolhidas pelo nome, pela posição ou pelas letras da planilha', async () => {
