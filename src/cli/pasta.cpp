@@ -62,11 +62,7 @@ class Juiz final : public planilha::Visitante {
     const Julgamento j = Julgar_Celulas(configuracao_, uf, ie);
     a.textos = {std::string(Palavra(j.resposta))};
     if (configuracao_.explica) a.textos.emplace_back(j.motivo());
-    // A row the sheet repeats counts as many times.
-    Contagem uma;
-    uma.contar(j.resposta);
-    contagem.valida += vezes * uma.valida, contagem.invalida += vezes * uma.invalida;
-    contagem.erro += vezes * uma.erro, contagem.isento += vezes * uma.isento, contagem.vazia += vezes * uma.vazia;
+    contagem.contar(j.resposta, vezes);  // a row the sheet repeats counts as many times
     escrever(l, a.textos, vezes);
   }
 

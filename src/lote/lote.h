@@ -110,9 +110,11 @@ struct Contagem {
     vazia += c.vazia, em_branco += c.em_branco;
     return *this;
   }
-  void contar(Resposta r) {
-    valida += r == Resposta::valida, invalida += r == Resposta::invalida, erro += r == Resposta::erro;
-    isento += r == Resposta::isento, vazia += r == Resposta::vazia, em_branco += r == Resposta::em_branco;
+  // `vezes` records answered `r` (a workbook's repeated row counts as many).
+  void contar(Resposta r, std::uint64_t vezes = 1) {
+    valida += vezes * (r == Resposta::valida), invalida += vezes * (r == Resposta::invalida);
+    erro += vezes * (r == Resposta::erro), isento += vezes * (r == Resposta::isento);
+    vazia += vezes * (r == Resposta::vazia), em_branco += vezes * (r == Resposta::em_branco);
   }
 };
 
