@@ -56,11 +56,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* dados, std::size_t n) 
 
   // Plain records after it: whatever quote it leaves open, at most a
   // record's room of them is taken into one record, the rest judged each.
+  // Their state is an IBGE number, so that with the columns either way round
+  // no such record looks like a header (one that did would make the rest,
+  // all equal to it, pass as headers, uncounted).
   using ckie::lote::Codificacao;
   const bool utf16 = opcoes.codificacao == Codificacao::utf16le || opcoes.codificacao == Codificacao::utf16be ||
                      entrada.starts_with("\xFF\xFE") || entrada.starts_with("\xFE\xFF");
   if (utf16) return 0;
-  constexpr std::string_view plano = "SP;790443516292\n";
+  constexpr std::string_view plano = "35;790443516292\n";
   constexpr std::size_t planos = 6000;
   static const std::string cauda = [&] {
     std::string c;
