@@ -1,7 +1,9 @@
 // The frame in vectors (vetor.h), in SSSE3 chosen at run time: every
 // function here but disponivel() carries the target, and runs only once it
-// has answered yes. In WebAssembly built with 128-bit lanes (-msimd128
-// -mssse3) the same code runs on them, through emscripten's SSSE3 headers.
+// has answered yes. In WebAssembly built with 128-bit lanes (-msimd128) the
+// same code runs on them: the few steps below that differ (shuffles, sums,
+// remainders) have a body for each, in WebAssembly's own instructions, as
+// emscripten's SSSE3 headers would cost several for each of SSSE3's.
 #include "vetor.h"
 
 #include <algorithm>
@@ -13,8 +15,9 @@
 #define CKIE_VETOR [[gnu::target("ssse3,popcnt")]]
 #define CKIE_VETOR_EM_LINHA [[gnu::target("ssse3,popcnt"), gnu::always_inline]] inline
 #define CKIE_VETOR_FORA_DE_LINHA [[gnu::target("ssse3,popcnt"), gnu::noinline]]
-#elif defined(__wasm_simd128__) && defined(__SSSE3__) && !defined(CKIE_SEM_VETOR)
-#include <tmmintrin.h>
+#define CKIE_SSSE3
+#elif defined(__wasm_simd128__) && !defined(CKIE_SEM_VETOR)
+#include <wasm_simd128.h>
 #define CKIE_VETOR
 #define CKIE_VETOR_EM_LINHA [[gnu::always_inline]] inline
 #define CKIE_VETOR_FORA_DE_LINHA [[gnu::noinline]]
@@ -29,56 +32,148 @@ namespace {
 
 constexpr bool digito(char c) { return static_cast<unsigned char>(c - '0') < 10; }
 
+// ---- The lanes: one body for each machine ---------------------------------
+
+#ifdef CKIE_SSSE3
+using V = __m128i;
+CKIE_VETOR_EM_LINHA V ler16(const void* p) { return _mm_loadu_si128(static_cast<const V*>(p)); }
+CKIE_VETOR_EM_LINHA V ler8(const void* p) { return _mm_loadl_epi64(static_cast<const V*>(p)); }
+// 8 bytes at `a` then 8 at `b`.
+CKIE_VETOR_EM_LINHA V ler8_8(const void* a, const void* b) { return _mm_unpacklo_epi64(ler8(a), ler8(b)); }
+CKIE_VETOR_EM_LINHA void gravar16(void* p, V v) { _mm_storeu_si128(static_cast<V*>(p), v); }
+CKIE_VETOR_EM_LINHA V cada(char c) { return _mm_set1_epi8(c); }
+CKIE_VETOR_EM_LINHA V zeros() { return _mm_setzero_si128(); }
+CKIE_VETOR_EM_LINHA V menos(V a, V b) { return _mm_sub_epi8(a, b); }
+CKIE_VETOR_EM_LINHA V ou(V a, V b) { return _mm_or_si128(a, b); }
+CKIE_VETOR_EM_LINHA V menor(V a, V b) { return _mm_min_epu8(a, b); }
+CKIE_VETOR_EM_LINHA V iguais(V a, V b) { return _mm_cmpeq_epi8(a, b); }
+CKIE_VETOR_EM_LINHA unsigned marcas(V v) { return static_cast<unsigned>(_mm_movemask_epi8(v)); }
+// Byte j takes byte ordem[j] of v; 0 where ordem[j] has its top bit set.
+CKIE_VETOR_EM_LINHA V embaralhar(V v, V ordem) { return _mm_shuffle_epi8(v, ordem); }
+
+// Of the digits' values D: S0, S1 and C in the lanes 0, 1 and 2 of 16 bits.
+CKIE_VETOR_EM_LINHA V somas(const Linha_Vetorial& f, V D) {
+  const V p0 = _mm_maddubs_epi16(D, ler16(f.peso[0].data())), p1 = _mm_maddubs_epi16(D, ler16(f.peso[1].data()));
+  const V pc = _mm_maddubs_epi16(D, ler16(f.peso_condicao.data()));
+  const V t = _mm_hadd_epi16(_mm_hadd_epi16(p0, p1), _mm_hadd_epi16(pc, pc));
+  return _mm_hadd_epi16(t, t);
+}
+CKIE_VETOR_EM_LINHA unsigned lane2(V t) { return static_cast<unsigned>(_mm_extract_epi16(t, 2)); }
+// t mod f.modulo in each lane.
+CKIE_VETOR_EM_LINHA V restos(const Linha_Vetorial& f, V t) {
+  const V q = _mm_mulhi_epu16(t, ler16(f.magico.data()));
+  return _mm_sub_epi16(t, _mm_mullo_epi16(q, ler16(f.modulo.data())));
+}
+CKIE_VETOR_EM_LINHA V maiores(V a, V b) { return _mm_cmpgt_epi16(a, b); }
+// Lane 0 of a, lane 1 of b.
+CKIE_VETOR_EM_LINHA V lanes_0_1(V a, V b) { return _mm_unpacklo_epi16(a, _mm_srli_si128(b, 2)); }
+
+#else  // WebAssembly
+using V = v128_t;
+CKIE_VETOR_EM_LINHA V ler16(const void* p) { return wasm_v128_load(p); }
+CKIE_VETOR_EM_LINHA V ler8(const void* p) { return wasm_v128_load64_zero(p); }
+CKIE_VETOR_EM_LINHA V ler8_8(const void* a, const void* b) { return wasm_v128_load64_lane(b, ler8(a), 1); }
+CKIE_VETOR_EM_LINHA void gravar16(void* p, V v) { wasm_v128_store(p, v); }
+CKIE_VETOR_EM_LINHA V cada(char c) { return wasm_i8x16_splat(c); }
+CKIE_VETOR_EM_LINHA V zeros() { return wasm_i64x2_const(0, 0); }
+CKIE_VETOR_EM_LINHA V menos(V a, V b) { return wasm_i8x16_sub(a, b); }
+CKIE_VETOR_EM_LINHA V ou(V a, V b) { return wasm_v128_or(a, b); }
+CKIE_VETOR_EM_LINHA V menor(V a, V b) { return wasm_u8x16_min(a, b); }
+CKIE_VETOR_EM_LINHA V iguais(V a, V b) { return wasm_i8x16_eq(a, b); }
+CKIE_VETOR_EM_LINHA unsigned marcas(V v) { return wasm_i8x16_bitmask(v); }
+// The swizzle alone: it gives 0 for any index of 16 or more, SSSE3's
+// shuffle for one with its top bit set, and every order here holds indices
+// below 16 or from 0x80 on.
+CKIE_VETOR_EM_LINHA V embaralhar(V v, V ordem) { return wasm_i8x16_swizzle(v, ordem); }
+
+// S0, S1 and C in the lanes 0, 1 and 2 of 32 bits: each sum of 16 products
+// in two dot products over the digits in 16-bit lanes, leaving four partial
+// sums, added up across the three at once.
+CKIE_VETOR_EM_LINHA V somas(const Linha_Vetorial& f, V D) {
+  const V baixo = wasm_u16x8_extend_low_u8x16(D), alto = wasm_u16x8_extend_high_u8x16(D);
+  const auto soma = [&](const std::array<Peso_Vetorial, posicoes>& p) {
+    return wasm_i32x4_add(wasm_i32x4_dot_i16x8(baixo, ler16(p.data())), wasm_i32x4_dot_i16x8(alto, ler16(p.data() + 8)));
+  };
+  const V a = soma(f.peso[0]), b = soma(f.peso[1]), c = soma(f.peso_condicao);
+  const V ab = wasm_i32x4_add(wasm_i32x4_shuffle(a, b, 0, 4, 2, 6), wasm_i32x4_shuffle(a, b, 1, 5, 3, 7));
+  const V cc = wasm_i32x4_add(c, wasm_i32x4_shuffle(c, c, 1, 0, 3, 2));
+  return wasm_i32x4_add(wasm_i32x4_shuffle(ab, cc, 0, 1, 4, 6), wasm_i32x4_shuffle(ab, cc, 2, 3, 6, 4));
+}
+CKIE_VETOR_EM_LINHA unsigned lane2(V t) { return static_cast<unsigned>(wasm_i32x4_extract_lane(t, 2)); }
+CKIE_VETOR_EM_LINHA V restos(const Linha_Vetorial& f, V t) {
+  const V q = wasm_u32x4_shr(wasm_i32x4_mul(t, ler16(f.magico.data())), 16);
+  return wasm_i32x4_sub(t, wasm_i32x4_mul(q, ler16(f.modulo.data())));
+}
+CKIE_VETOR_EM_LINHA V maiores(V a, V b) { return wasm_i32x4_gt(a, b); }
+CKIE_VETOR_EM_LINHA V lanes_0_1(V a, V b) { return wasm_i32x4_shuffle(a, b, 0, 5, 2, 3); }
+#endif
+
+// ---- The road, once for both ---------------------------------------------
+
 // For each set of kept bytes among eight, the shuffle that moves them to the
-// front, in order.
+// front, in order: of bytes 0 to 7, and of bytes 8 to 15.
 constexpr auto compactar = [] {
-  std::array<std::array<std::uint8_t, 8>, 256> t{};
-  for (unsigned m = 0; m < 256; ++m) {
-    unsigned n = 0;
-    for (unsigned k = 0; k < 8; ++k)
-      if (m >> k & 1) t[m][n++] = static_cast<std::uint8_t>(k);
-    for (; n < 8; ++n) t[m][n] = 0x80;
-  }
+  std::array<std::array<std::array<std::uint8_t, 8>, 256>, 2> t{};
+  for (unsigned h = 0; h < 2; ++h)
+    for (unsigned m = 0; m < 256; ++m) {
+      unsigned n = 0;
+      for (unsigned k = 0; k < 8; ++k)
+        if (m >> k & 1) t[h][m][n++] = static_cast<std::uint8_t>(8 * h + k);
+      for (; n < 8; ++n) t[h][m][n] = 0x80;
+    }
   return t;
 }();
 
-CKIE_VETOR_EM_LINHA __m128i carregar8(const void* p) { return _mm_loadl_epi64(static_cast<const __m128i*>(p)); }
+// With k bytes kept of the first eight, the shuffle that brings the second
+// half of such an order to byte k. Past what it brings, it reads byte 7,
+// which with k below 8 is 0x80 (nothing); with k = 8 nothing lies past.
+constexpr auto emendar = [] {
+  std::array<std::array<std::uint8_t, 16>, 9> t{};
+  for (unsigned k = 0; k <= 8; ++k)
+    for (unsigned j = 0; j < 16; ++j) t[k][j] = static_cast<std::uint8_t>(j < k ? j : j + 8 - k < 16 ? j + 8 - k : 7);
+  return t;
+}();
 
 // Bit k set where byte k of `v` is "0" to "9" (any other byte, non-ASCII
 // included, is not: less "0" it exceeds 9 as an unsigned byte).
-CKIE_VETOR_EM_LINHA unsigned digitos(__m128i v) {
-  const __m128i x = _mm_sub_epi8(v, _mm_set1_epi8('0'));
-  return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(x, _mm_set1_epi8(9)), x)));
+CKIE_VETOR_EM_LINHA unsigned digitos(V v) {
+  const V x = menos(v, cada('0'));
+  return marcas(iguais(menor(x, cada(9)), x));
+}
+
+// The bytes of `v` marked in `m`, in order, from byte 0 on, zeros after;
+// adds their count to n. In registers: a store and a wider load of it would
+// wait for the store to leave the core.
+CKIE_VETOR_EM_LINHA V juntar(V v, unsigned m, std::size_t& n) {
+  const unsigned baixo = m & 0xFF, alto = m >> 8;
+  const auto k = static_cast<std::size_t>(__builtin_popcount(baixo));
+  n += k + static_cast<std::size_t>(__builtin_popcount(alto));
+  const V ordem = ler8_8(compactar[0][baixo].data(), compactar[1][alto].data());
+  return embaralhar(v, embaralhar(ordem, ler16(emendar[k].data())));
 }
 
 // The bytes of `v` marked in `m`, in order, at `saida`; writes 16 bytes.
-CKIE_VETOR_EM_LINHA std::size_t comprimir(__m128i v, unsigned m, char* saida) {
-  const unsigned baixo = m & 0xFF, alto = m >> 8;
-  const __m128i ordem = _mm_unpacklo_epi64(carregar8(compactar[baixo].data()),
-                                           _mm_add_epi8(carregar8(compactar[alto].data()), _mm_set1_epi8(8)));
-  const __m128i w = _mm_shuffle_epi8(v, ordem);
-  const auto n = static_cast<std::size_t>(__builtin_popcount(baixo));
-  _mm_storel_epi64(reinterpret_cast<__m128i*>(saida), w);
-  _mm_storel_epi64(reinterpret_cast<__m128i*>(saida + n), _mm_unpackhi_epi64(w, w));
-  return n + static_cast<std::size_t>(__builtin_popcount(alto));
+CKIE_VETOR_EM_LINHA std::size_t comprimir(V v, unsigned m, char* saida) {
+  std::size_t n = 0;
+  gravar16(saida, juntar(v, m, n));
+  return n;
 }
 
 // The 8 to 32 characters at `s` in two reads inside the text, and which
 // bytes of each to keep: the digits, less the overlap of the two reads
 // (dropped by the mask rather than by a branch).
 struct Leitura {
-  __m128i a, b;
+  V a, b;
   unsigned em_a, em_b;
 };
 
 CKIE_VETOR_EM_LINHA Leitura ler(const char* s, std::size_t t) {
   if (t < 16) {  // s[0..8) and s[t-8..t) in one register: of the second, bytes from 24 - t on are new
-    const __m128i a = _mm_unpacklo_epi64(carregar8(s), carregar8(s + t - 8));
-    return {a, _mm_setzero_si128(), digitos(a) & (0xFFu | (0xFFFFu << (24 - t) & 0xFF00u)), 0};
+    const V a = ler8_8(s, s + t - 8);
+    return {a, zeros(), digitos(a) & (0xFFu | (0xFFFFu << (24 - t) & 0xFF00u)), 0};
   }
   // s[0..16) and s[t-16..t): of the second, bytes from 32 - t on are new
-  const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s));
-  const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + t - 16));
+  const V a = ler16(s), b = ler16(s + t - 16);
   return {a, b, digitos(a), digitos(b) & (0xFFFFu << (32 - t) & 0xFFFFu)};
 }
 
@@ -106,61 +201,37 @@ constexpr auto deslocar = [] {
   return t;
 }();
 
-CKIE_VETOR_EM_LINHA __m128i deslocado(__m128i v, std::size_t k) {
-  return _mm_shuffle_epi8(v, _mm_loadu_si128(reinterpret_cast<const __m128i*>(deslocar[k].data())));
-}
-
-// The lanes of `v` marked in `m`, in order, from lane 0 on, zeros after;
-// adds their count to n. In registers: a store and a wider load of it would
-// wait for the store to leave the core.
-CKIE_VETOR_EM_LINHA __m128i juntar(__m128i v, unsigned m, std::size_t& n) {
-  const unsigned baixo = m & 0xFF, alto = m >> 8;
-  const __m128i ordem = _mm_unpacklo_epi64(carregar8(compactar[baixo].data()),
-                                           _mm_add_epi8(carregar8(compactar[alto].data()), _mm_set1_epi8(8)));
-  const __m128i w = _mm_shuffle_epi8(v, ordem);
-  const auto k = static_cast<std::size_t>(__builtin_popcount(baixo));
-  n += k + static_cast<std::size_t>(__builtin_popcount(alto));
-  return _mm_or_si128(_mm_move_epi64(w), deslocado(_mm_srli_si128(w, 8), k));
-}
+CKIE_VETOR_EM_LINHA V deslocado(V v, std::size_t k) { return embaralhar(v, ler16(deslocar[k].data())); }
 
 // The values of the first 16 digits of the 8 to 32 characters at `s`, lanes
 // past them 0, and in n the count of all of them.
-CKIE_VETOR_EM_LINHA __m128i valores(const char* s, std::size_t t, std::size_t& n) {
+CKIE_VETOR_EM_LINHA V valores(const char* s, std::size_t t, std::size_t& n) {
   n = 0;
-  const __m128i zero = _mm_set1_epi8('0');
+  const V zero = cada('0');
   const Leitura l = ler(s, t);
-  const __m128i A = juntar(_mm_sub_epi8(l.a, zero), l.em_a, n);
+  const V A = juntar(menos(l.a, zero), l.em_a, n);
   if (t < 16) return A;
   const std::size_t k = n;
-  return _mm_or_si128(A, deslocado(juntar(_mm_sub_epi8(l.b, zero), l.em_b, n), k));
-}
-
-template <class T>
-CKIE_VETOR_EM_LINHA __m128i linha16(const std::array<T, 16 / sizeof(T)>& t) {
-  return _mm_loadu_si128(reinterpret_cast<const __m128i*>(t.data()));
+  return ou(A, deslocado(juntar(menos(l.b, zero), l.em_b, n), k));
 }
 
 // The form on n <= 14 digits, their values in the lanes of `digitos`.
-CKIE_VETOR_EM_LINHA bool aceita(const Linha_Vetorial& f, __m128i digitos, std::size_t n) {
+CKIE_VETOR_EM_LINHA bool aceita(const Linha_Vetorial& f, V digitos, std::size_t n) {
   const unsigned por_n = f.por_n[n];
-  const __m128i D = deslocado(digitos, por_n & 31);  // the zeros in front
+  const V D = deslocado(digitos, por_n & 31);  // the zeros in front
 
-  // Both sums and the value C of the fixed digits, added up in 16-bit lanes: S0, S1, C.
-  const __m128i p0 = _mm_maddubs_epi16(D, linha16(f.peso[0])), p1 = _mm_maddubs_epi16(D, linha16(f.peso[1]));
-  const __m128i pc = _mm_maddubs_epi16(D, linha16(f.peso_condicao));
-  __m128i t = _mm_hadd_epi16(_mm_hadd_epi16(p0, p1), _mm_hadd_epi16(pc, pc));
-  t = _mm_hadd_epi16(t, t);
-  const auto C = static_cast<unsigned>(_mm_extract_epi16(t, 2));
+  // Both sums and the value C of the fixed digits: S0, S1, C.
+  const V t = somas(f, D);
+  const unsigned C = lane2(t);
 
   // r = S - modulo * floor(S / modulo) in lanes 0 and 1, each mapped by its
-  // table, against the check digits gathered into bytes 0 and 2.
-  const __m128i q = _mm_mulhi_epu16(t, linha16(f.magico));
-  const __m128i r = _mm_sub_epi16(t, _mm_mullo_epi16(q, linha16(f.modulo)));
-  const __m128i e = _mm_unpacklo_epi16(_mm_shuffle_epi8(linha16(f.mapa[0]), r),
-                                       _mm_srli_si128(_mm_shuffle_epi8(linha16(f.mapa[1]), r), 2));
-  const __m128i a = _mm_shuffle_epi8(D, linha16(f.encontrados));
-  const unsigned certo =
-      (_mm_movemask_epi8(_mm_cmpeq_epi8(e, a)) & _mm_movemask_epi8(_mm_cmpgt_epi16(t, linha16(f.minimo))) & 5) == 5;
+  // table, against the check digits gathered into the first bytes of lanes
+  // 0 and 1.
+  const V r = restos(f, t);
+  const V e = lanes_0_1(embaralhar(ler16(f.mapa[0].data()), r), embaralhar(ler16(f.mapa[1].data()), r));
+  const V a = embaralhar(D, ler16(f.encontrados.data()));
+  constexpr unsigned ambos = 1u | 1u << sizeof(Soma_Vetorial);
+  const unsigned certo = (marcas(iguais(e, a)) & marcas(maiores(t, ler16(f.minimo.data()))) & ambos) == ambos;
   return (por_n >> 6 & 1u) & f.condicao->bit(C) & certo;
 }
 
@@ -197,7 +268,7 @@ CKIE_VETOR_FORA_DE_LINHA Veredito validar_todos(std::string_view inscricao, cons
   const char letra = Letra_Lida(inscricao, r ? r->letra : 0);
   Cadeia c;
   const std::size_t n = manter(inscricao.data(), inscricao.size(), c.d);
-  _mm_storeu_si128(reinterpret_cast<__m128i*>(c.d + n), _mm_set1_epi8('0'));
+  gravar16(c.d + n, cada('0'));
   if (n == 0) return Veredito::erro;
   if (!r) return Veredito::invalida;
   c.inteira = {c.d, n};
@@ -215,7 +286,7 @@ CKIE_VETOR_EM_LINHA Veredito validar(std::string_view inscricao, const Regras_Es
   if (f.excecao || g.excecao) [[unlikely]]
     return validar_todos(inscricao, r);
   std::size_t n;
-  const __m128i D = valores(inscricao.data(), inscricao.size(), n);
+  const V D = valores(inscricao.data(), inscricao.size(), n);
   if (n == 0) return Veredito::erro;
   if (n > maximo_digitos) [[unlikely]]
     return simples::Validar(inscricao, r);

@@ -25,20 +25,37 @@
 
 namespace ckie {
 
+// The lanes the sums are taken in. SSSE3 multiplies bytes by 8-bit weights
+// into 16-bit lanes and divides there; WebAssembly multiplies 16-bit weights
+// into 32-bit sums (i32x4.dot_i16x8_s) and divides in those.
+#ifdef __wasm__
+using Peso_Vetorial = std::int16_t;
+using Soma_Vetorial = std::int32_t;
+#else
+using Peso_Vetorial = std::int8_t;
+using Soma_Vetorial = std::int16_t;
+#endif
+
 // A form in lanes: what a number of the commoner rows reads.
 struct alignas(16) Linha_Vetorial {
   // Of each check digit, times its factor, so that r is S mod modulo.
-  std::array<std::array<std::int8_t, posicoes>, 2> peso{};
-  std::array<std::int8_t, posicoes> peso_condicao{};  // 100, 10, 1 over the fixed digits
+  std::array<std::array<Peso_Vetorial, posicoes>, 2> peso{};
+  std::array<Peso_Vetorial, posicoes> peso_condicao{};  // 100, 10, 1 over the fixed digits
   // For n digits: the zeros put in front (bits 0 to 4), n accepted (bit 6).
   std::array<std::uint8_t, posicoes> por_n{};
-  // Both check digits in 16-bit lanes: floor(2^16 / modulo) + 1 and modulo,
+  // Both check digits in lanes 0 and 1: floor(2^16 / modulo) + 1 and modulo,
   // exact for the sums of these rows (below 16384).
-  std::array<std::uint16_t, 8> magico{}, modulo{};
+  static constexpr std::size_t lanes = 16 / sizeof(Soma_Vetorial);
+  std::array<Soma_Vetorial, lanes> magico{}, modulo{};
   // AM: S below 11 gives 11 - S, which is mapping A from S = 2 on and no
   // digit below: S must exceed this (-1: any S).
-  std::array<std::int16_t, 8> minimo = {-1, -1, -1, -1, -1, -1, -1, -1};
-  std::array<std::uint8_t, posicoes> encontrados{};  // lanes of the check digits, at bytes 0 and 2
+  std::array<Soma_Vetorial, lanes> minimo = [] {
+    std::array<Soma_Vetorial, lanes> m{};
+    m.fill(-1);
+    return m;
+  }();
+  // Lanes of the check digits, at the first bytes of lanes 0 and 1.
+  std::array<std::uint8_t, posicoes> encontrados{};
   std::array<std::array<std::int8_t, posicoes>, 2> mapa{};  // r (0 to 10) -> digit, of each
   const Conjunto* condicao = nullptr;
   // GO's single number, left to the compiled frame. (Copied, not tested
@@ -78,7 +95,7 @@ constexpr Linha_Vetorial vetorizar(const Forma& f) {
     for (unsigned k = t.de; cabe && k <= t.ate; ++k) {
       unsigned p = 1;
       for (unsigned j = k; j < t.ate; ++j) p *= 10;
-      l.peso_condicao[k - 1] = static_cast<std::int8_t>(p);
+      l.peso_condicao[k - 1] = static_cast<Peso_Vetorial>(p);
     }
   }
   l.excecao = f.excecao;
@@ -98,12 +115,12 @@ constexpr Linha_Vetorial vetorizar(const Forma& f) {
     const bool am = v.mapa == Mapa::AM;
     const unsigned modulo = am ? 11 : v.modulo, fator = am ? 1 : v.fator;
     cabe &= modulo == 9 || modulo == 10 || modulo == 11;
-    l.modulo[i] = static_cast<std::uint16_t>(modulo);
+    l.modulo[i] = static_cast<Soma_Vetorial>(modulo);
     unsigned soma = 0;
     for (std::size_t k = 0; k < posicoes; ++k) {
       const unsigned p = v.soma.peso[k] * fator;
       cabe &= p <= 127;
-      l.peso[i][k] = static_cast<std::int8_t>(p);
+      l.peso[i][k] = static_cast<Peso_Vetorial>(p);
       soma += p;
     }
     cabe &= 9 * soma < 16384;
@@ -113,13 +130,13 @@ constexpr Linha_Vetorial vetorizar(const Forma& f) {
       unsigned k = 0;
       for (; k < 11 && 11 - k != static_cast<unsigned>(l.mapa[i][k]); ++k) cabe &= 11 - k > 9;
       for (unsigned S = k; S < 11; ++S) cabe &= 11 - S == static_cast<unsigned>(l.mapa[i][S]);
-      l.minimo[i] = static_cast<std::int16_t>(static_cast<int>(k) - 1);
+      l.minimo[i] = static_cast<Soma_Vetorial>(static_cast<int>(k) - 1);
     }
   }
-  for (std::size_t i = 0; i < 2; ++i) l.magico[i] = static_cast<std::uint16_t>(65536 / l.modulo[i] + 1);
+  for (std::size_t i = 0; i < 2; ++i) l.magico[i] = static_cast<Soma_Vetorial>(65536 / l.modulo[i] + 1);
   l.encontrados.fill(0x80);
   l.encontrados[0] = static_cast<std::uint8_t>(posicao[0]);
-  l.encontrados[2] = static_cast<std::uint8_t>(posicao[1]);
+  l.encontrados[sizeof(Soma_Vetorial)] = static_cast<std::uint8_t>(posicao[1]);
   l.vetorial = cabe;
   return l;
 }
