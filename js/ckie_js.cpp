@@ -94,14 +94,7 @@ EXPORTAR int cj_validar_em(const char* ie, std::size_t n, int estado, int r) {
 // `saida`, 1 valid, 0 not.
 EXPORTAR void cj_validar_lista(const char* dados, const std::uint32_t* fins, const unsigned char* estados,
                                std::size_t quantos, int r, unsigned char* saida) {
-  const ckie::Regras rr = regras(r);
-  std::uint32_t de = 0;
-  for (std::size_t k = 0; k < quantos; ++k) {
-    const std::uint32_t ate = fins[k];
-    saida[k] = estados[k] < ckie::Estados.size() &&
-               ckie::Validar(texto(dados + de, ate - de), ckie::Estados[estados[k]], rr) == ckie::Veredito::valida;
-    de = ate;
-  }
+  ckie::Validar_Lista(dados, fins, estados, quantos, regras(r), saida);
 }
 
 EXPORTAR std::size_t cj_mascara(const char* uf, std::size_t m) {

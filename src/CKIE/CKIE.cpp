@@ -208,6 +208,12 @@ Veredito Validar(std::string_view inscricao, std::string_view uf, Regras regras)
   return vetorial ? vetor::Validar(inscricao, uf, regras) : simples::Validar(inscricao, Regras_Do_Codigo(uf, regras));
 }
 
+void Validar_Lista(const char* dados, const std::uint32_t* fins, const unsigned char* estados, std::size_t quantos,
+                   Regras regras, unsigned char* saida) {
+  if (vetorial) return vetor::Validar_Lista(dados, fins, estados, quantos, regras, saida);
+  quadro::em_lista(dados, fins, estados, quantos, regras, saida, simples::Validar);
+}
+
 Analise Analisar(std::string_view inscricao, std::string_view uf, Regras regras) {
   const Regras_Estado* r = Regras_Do_Codigo(uf, regras);
   return com_digitos(inscricao, r ? r->letra : 0, [r](const Cadeia& c) {

@@ -45,11 +45,16 @@ CKIE_VETOR_EM_LINHA V cada(char c) { return _mm_set1_epi8(c); }
 CKIE_VETOR_EM_LINHA V zeros() { return _mm_setzero_si128(); }
 CKIE_VETOR_EM_LINHA V menos(V a, V b) { return _mm_sub_epi8(a, b); }
 CKIE_VETOR_EM_LINHA V ou(V a, V b) { return _mm_or_si128(a, b); }
-CKIE_VETOR_EM_LINHA V menor(V a, V b) { return _mm_min_epu8(a, b); }
 CKIE_VETOR_EM_LINHA V iguais(V a, V b) { return _mm_cmpeq_epi8(a, b); }
 CKIE_VETOR_EM_LINHA unsigned marcas(V v) { return static_cast<unsigned>(_mm_movemask_epi8(v)); }
 // Byte j takes byte ordem[j] of v; 0 where ordem[j] has its top bit set.
 CKIE_VETOR_EM_LINHA V embaralhar(V v, V ordem) { return _mm_shuffle_epi8(v, ordem); }
+// Bit k set where byte k of `v` is "0" to "9" (any other byte, non-ASCII
+// included, is not: less "0" it exceeds 9 as an unsigned byte).
+CKIE_VETOR_EM_LINHA unsigned digitos(V v) {
+  const V x = _mm_sub_epi8(v, _mm_set1_epi8('0'));
+  return marcas(_mm_cmpeq_epi8(_mm_min_epu8(x, _mm_set1_epi8(9)), x));
+}
 
 // Of the digits' values D: S0, S1 and C in the lanes 0, 1 and 2 of 16 bits.
 CKIE_VETOR_EM_LINHA V somas(const Linha_Vetorial& f, V D) {
@@ -78,13 +83,18 @@ CKIE_VETOR_EM_LINHA V cada(char c) { return wasm_i8x16_splat(c); }
 CKIE_VETOR_EM_LINHA V zeros() { return wasm_i64x2_const(0, 0); }
 CKIE_VETOR_EM_LINHA V menos(V a, V b) { return wasm_i8x16_sub(a, b); }
 CKIE_VETOR_EM_LINHA V ou(V a, V b) { return wasm_v128_or(a, b); }
-CKIE_VETOR_EM_LINHA V menor(V a, V b) { return wasm_u8x16_min(a, b); }
 CKIE_VETOR_EM_LINHA V iguais(V a, V b) { return wasm_i8x16_eq(a, b); }
 CKIE_VETOR_EM_LINHA unsigned marcas(V v) { return wasm_i8x16_bitmask(v); }
 // The swizzle alone: it gives 0 for any index of 16 or more, SSSE3's
 // shuffle for one with its top bit set, and every order here holds indices
 // below 16 or from 0x80 on.
 CKIE_VETOR_EM_LINHA V embaralhar(V v, V ordem) { return wasm_i8x16_swizzle(v, ordem); }
+// Less "0", a byte above 9 reaches the top bit when 118 is added to it
+// (saturating): one instruction where an unsigned comparison, which x86
+// lacks, costs V8 four.
+CKIE_VETOR_EM_LINHA unsigned digitos(V v) {
+  return ~marcas(wasm_u8x16_add_sat(wasm_i8x16_sub(v, cada('0')), cada(118))) & 0xFFFFu;
+}
 
 // S0, S1 and C in the lanes 0, 1 and 2 of 32 bits: each sum of 16 products
 // in two dot products over the digits in 16-bit lanes, leaving four partial
@@ -134,12 +144,6 @@ constexpr auto emendar = [] {
   return t;
 }();
 
-// Bit k set where byte k of `v` is "0" to "9" (any other byte, non-ASCII
-// included, is not: less "0" it exceeds 9 as an unsigned byte).
-CKIE_VETOR_EM_LINHA unsigned digitos(V v) {
-  const V x = menos(v, cada('0'));
-  return marcas(iguais(menor(x, cada(9)), x));
-}
 
 // The bytes of `v` marked in `m`, in order, from byte 0 on, zeros after;
 // adds their count to n. In registers: a store and a wider load of it would
@@ -295,12 +299,22 @@ CKIE_VETOR_EM_LINHA Veredito validar(std::string_view inscricao, const Regras_Es
   return ok ? Veredito::valida : Veredito::invalida;
 }
 
+// validar, for a loop to inline (with the target a lambda would lack).
+struct Em_Linha {
+  CKIE_VETOR Veredito operator()(std::string_view s, const Regras_Estado* r) const { return validar(s, r); }
+};
+
 }  // namespace
 
 CKIE_VETOR Veredito Validar(std::string_view inscricao, const Regras_Estado* r) { return validar(inscricao, r); }
 
 CKIE_VETOR Veredito Validar(std::string_view inscricao, std::string_view uf, Regras regras) {
   return validar(inscricao, Regras_Do_Codigo(uf, regras));
+}
+
+CKIE_VETOR void Validar_Lista(const char* dados, const std::uint32_t* fins, const unsigned char* estados,
+                              std::size_t quantos, Regras regras, unsigned char* saida) {
+  quadro::em_lista(dados, fins, estados, quantos, regras, saida, Em_Linha{});
 }
 
 #else  // no vectors on this machine: never chosen
@@ -310,6 +324,10 @@ std::size_t Somente_Digitos(std::string_view s, char* saida) { return simples::S
 Veredito Validar(std::string_view inscricao, const Regras_Estado* r) { return simples::Validar(inscricao, r); }
 Veredito Validar(std::string_view inscricao, std::string_view uf, Regras regras) {
   return simples::Validar(inscricao, Regras_Do_Codigo(uf, regras));
+}
+void Validar_Lista(const char* dados, const std::uint32_t* fins, const unsigned char* estados, std::size_t quantos,
+                   Regras regras, unsigned char* saida) {
+  quadro::em_lista(dados, fins, estados, quantos, regras, saida, simples::Validar);
 }
 
 #endif

@@ -110,6 +110,42 @@ TEST_F(Vetores, OMesmoVereditoEmTodoEstado) {
   }
 }
 
+// Validar_Lista over many numbers of every state, and codes past the 27,
+// laid end to end, against the plain road on each number alone: on the road
+// chosen, and on the vectors where they run.
+TEST(Lista, ComoCadaUm) {
+  const bool vetorial = ckie::vetor::disponivel();
+  std::mt19937_64 g(11);
+  for (ckie::Regras regras : {ckie::Regras::classicas, ckie::Regras::vigentes}) {
+    std::string dados;
+    std::vector<std::uint32_t> fins;
+    std::vector<unsigned char> estados;
+    for (std::size_t e = 0; e < ckie::Estados.size(); ++e)
+      for (const std::string& n : numeros(g, ckie::Estados[e], regras)) {
+        dados += n;
+        fins.push_back(static_cast<std::uint32_t>(dados.size()));
+        estados.push_back(static_cast<unsigned char>(fins.size() % 31 == 0 ? 27 + g() % 229 : e));
+      }
+    const std::size_t n = fins.size();
+    std::vector<unsigned char> vetores(n, 9), escolhida(n, 9);
+    if (vetorial) ckie::vetor::Validar_Lista(dados.data(), fins.data(), estados.data(), n, regras, vetores.data());
+    ckie::Validar_Lista(dados.data(), fins.data(), estados.data(), n, regras, escolhida.data());
+    std::size_t de = 0, validas = 0;
+    for (std::size_t k = 0; k < n; ++k) {
+      const std::string_view s(dados.data() + de, fins[k] - de);
+      const ckie::Regras_Estado* r = estados[k] < 27 ? &ckie::Regras_De(estados[k], regras) : nullptr;
+      const unsigned char esperado = ckie::simples::Validar(s, r) == ckie::Veredito::valida;
+      if (vetorial) {
+        ASSERT_EQ(vetores[k], esperado) << k << ' ' << testing::PrintToString(s);
+      }
+      ASSERT_EQ(escolhida[k], esperado) << k << ' ' << testing::PrintToString(s);
+      validas += esperado;
+      de = fins[k];
+    }
+    EXPECT_GT(validas, n / 10);
+  }
+}
+
 // Every byte value in every place of a valid number of each state.
 TEST_F(Vetores, CadaByteEmCadaLugar) {
   std::mt19937_64 g(7);
