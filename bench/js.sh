@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The npm package validador-ie in node beside a pure-JavaScript peer,
 # brazilian-utils' isValidIE, on the mixed workload's batch file (bench/gerar_lote),
-# in one run of node/bench/js.mjs. The peer is installed here, into a
+# in one run of node/bench/js.mjs, after the engine alone in the package's
+# module (bench/motor_wasm.mjs). The peer is installed here, into a
 # temporary folder: it is no dependency of the package.
 #   bench/js.sh [LINHAS]        (default 1000000)
 set -euo pipefail
@@ -19,4 +20,6 @@ if [[ ! -d $par ]]; then
   echo '{"private": true}' > "$dir/package.json"
   npm install --prefix "$dir" --ignore-scripts --no-audit --no-fund --loglevel=error @brazilian-utils/brazilian-utils@2.4.0
 fi
+# The engine alone in the same module, one call over the whole list.
+node bench/motor_wasm.mjs "$dir/$linhas.tsv" build/web/js/ckie_js.wasm
 node bench/js.mjs "$dir/$linhas.tsv" "$PWD/build/web/npm/index.mjs" "$par/dist/brazilian-utils.js"
