@@ -61,6 +61,19 @@ export function estados(): string[];
  */
 export function validarMuitos(ies: readonly string[], ufs: readonly string[] | string, opcoes?: OpcoesRegras): Uint8Array;
 
+export interface OpcoesLinhas extends OpcoesRegras {
+  /** O estado de todas as linhas, que então são só o número. */
+  uf?: string;
+  /** Quantos threads no Node (por padrão um por núcleo, até 16); nos navegadores, sempre 1. */
+  fios?: number;
+}
+
+/**
+ * Um byte por linha de `linhas` (um texto ou os seus bytes UTF-8): 1 se válida.
+ * Cada linha é `UF<tab, ; ou ,>NÚMERO`, ou só o número com `opcoes.uf`.
+ */
+export function validarLinhas(linhas: string | Uint8Array, opcoes?: OpcoesLinhas): Uint8Array;
+
 export interface OpcoesLote extends OpcoesRegras {
   /** --explica: o motivo numa coluna a mais. */
   explica?: boolean;

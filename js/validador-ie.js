@@ -17,9 +17,15 @@ let area = 0, capacidade = 0;  // where arguments are written
 let resposta = 0;        // where answers are written
 let carregando = null;
 let na = 0, nb = 0;      // bytes written by the last `dois`
-// A known code in any case -> its index in estados(): a call on one writes
-// only the number. No prototype: no other key answers.
-const INDICE = Object.create(null);
+// A known code in any case -> its index in estados(), so that a call on one
+// writes only the number: by the two letters' places in the alphabet, -1
+// for no state.
+const POR_LETRAS = new Int8Array(26 * 26).fill(-1);
+function indice(uf) {
+  if (uf.length !== 2) return -1;
+  const a = (uf.charCodeAt(0) | 32) - 97, b = (uf.charCodeAt(1) | 32) - 97;
+  return a >>> 0 < 26 && b >>> 0 < 26 ? POR_LETRAS[26 * a + b] : -1;
+}
 const codificador = new TextEncoder();
 const decodificador = new TextDecoder();
 const decodificadorLote = new TextDecoder('utf-8', { ignoreBOM: true });  // a byte-order mark is passed on
@@ -39,10 +45,7 @@ function montar(instancia) {
   capacidade = 0;
   reservar(4096);
   resposta = x.cj_texto();
-  lerResposta(x.cj_estados()).split(' ').forEach((uf, i) => {
-    const [a, b] = uf;
-    for (const c of [a, a.toLowerCase()]) for (const d of [b, b.toLowerCase()]) INDICE[c + d] = i;
-  });
+  lerResposta(x.cj_estados()).split(' ').forEach((uf, i) => { POR_LETRAS[26 * (uf.charCodeAt(0) - 65) + uf.charCodeAt(1) - 65] = i; });
 }
 
 function bytesDoModulo() {
@@ -145,9 +148,9 @@ function validar(ie, uf, opcoes) {
   if (typeof ie !== 'string') texto(ie, 'validar', 'ie');
   if (typeof uf !== 'string') texto(uf, 'validar', 'uf');
   const r = opcoes === undefined ? 1 : regrasDe(opcoes, 'validar');
-  const e = INDICE[uf];
+  const e = indice(uf);
   try {
-    if (e === undefined) {
+    if (e < 0) {
       dois(ie, uf);
       return x.cj_validar(area, na, area + na, nb, r) === 0;
     }
@@ -282,15 +285,190 @@ function validarMuitos(ies, ufs, opcoes) {
     const fim = area + capacidade;
     const f = new Uint32Array(x.memory.buffer, fins, n);
     const m = m8;
-    const e1 = um ? INDICE[ufs] ?? 255 : 0;
+    const e1 = um ? indice(ufs) & 255 : 0;
     let p = dados;
     for (let i = 0; i < n; ++i) {
       p += escrever(ies[i], p, fim);
       f[i] = p - dados;
-      m[estadosEm + i] = um ? e1 : INDICE[ufs[i]] ?? 255;
+      m[estadosEm + i] = um ? e1 : indice(ufs[i]) & 255;
     }
     x.cj_validar_lista(dados, fins, estadosEm, n, r, saida);
     return m8.slice(saida, saida + n);
+  } catch (e) {
+    throw renovar(e);
+  }
+}
+
+// ---- Many numbers in one text, on every core -------------------------------------
+
+// Below this many bytes one thread is quicker than waking the others.
+const MINIMO_PARALELO = 1 << 18;
+// Node's worker_threads and os, where this Node has them without an import
+// (a bundler for the browser sees nothing to resolve): elsewhere one thread.
+const embutido = (nome) => globalThis.process?.getBuiltinModule?.(nome) ?? null;
+
+// The shared `controle` of the workers, in 32-bit slots: each worker's
+// state (0 idle, 1 at work, 2 done), then the run's pieces: the next piece
+// to take, how many, the state index and the rules, and of each piece its
+// first byte and the lines it held.
+const C_PROXIMO = 64, C_PECAS = 65, C_ESTADO = 66, C_REGRAS = 67, C_DE = 68, C_LINHAS = C_DE + 257;
+const MAXIMO_PECAS = 256;
+
+// What each worker runs: its own instance of the module, woken through
+// `controle`, taking pieces of whole lines one after the other until none
+// is left (a worker held up by the machine's other work holds up no more
+// than one piece), reading them from and writing its bytes into the shared
+// buffers it last received on its port.
+function trabalhador() {
+  // eslint-disable-next-line no-undef
+  const { workerData, receiveMessageOnPort } = require('node:worker_threads');
+  const { modulo, controle, indice, porta, C } = workerData;
+  let x = null, m8 = null;
+  const importacoes = {
+    env: { emscripten_notify_memory_growth: () => { m8 = new Uint8Array(x.memory.buffer); } },
+    wasi_snapshot_preview1: {
+      proc_exit: (c) => { throw new WebAssembly.RuntimeError(`o módulo terminou (${c})`); },
+      fd_write: () => 0, fd_close: () => 0, fd_seek: () => 0,
+    },
+  };
+  try {
+    x = new WebAssembly.Instance(modulo, importacoes).exports;
+    x._initialize();
+    m8 = new Uint8Array(x.memory.buffer);
+  } catch {
+    x = null;  // every piece then answers -1: the caller is never left waiting
+  }
+  const c = new Int32Array(controle);
+  let entrada = null, saida = null;
+  for (;;) {
+    for (let v; (v = Atomics.load(c, indice)) !== 1;) Atomics.wait(c, indice, v);
+    for (let m; (m = receiveMessageOnPort(porta));) ({ entrada, saida } = m.message);
+    for (let j; (j = Atomics.add(c, C.PROXIMO, 1)) < c[C.PECAS];) {
+      const de = c[C.DE + j], n = c[C.DE + j + 1] - de;
+      let k = -1;
+      try {
+        const p = x ? x.cj_area(2 * n + 1) : 0;
+        if (p !== 0) {
+          m8.set(new Uint8Array(entrada, de, n), p);
+          k = x.cj_validar_linhas(p, n, c[C.ESTADO], c[C.REGRAS], p + n);
+          new Uint8Array(saida, de, k).set(m8.subarray(p + n, p + n + k));
+        }
+      } catch {
+        k = -1;
+      }
+      c[C.LINHAS + j] = k;
+    }
+    Atomics.store(c, indice, 2);
+    Atomics.notify(c, indice);
+  }
+}
+
+let equipe = null;  // the workers, once a text large enough asked for them
+
+function montarEquipe(quantos) {
+  const { Worker, MessageChannel } = embutido('node:worker_threads');
+  const controle = new SharedArrayBuffer(4 * (C_LINHAS + MAXIMO_PECAS));
+  const C = { PROXIMO: C_PROXIMO, PECAS: C_PECAS, ESTADO: C_ESTADO, REGRAS: C_REGRAS, DE: C_DE, LINHAS: C_LINHAS };
+  const fios = [];
+  for (let indice = 0; indice < quantos; ++indice) {
+    const { port1, port2 } = new MessageChannel();
+    const w = new Worker(`(${trabalhador})()`, {
+      eval: true, workerData: { modulo, controle, indice, porta: port2, C }, transferList: [port2],
+    });
+    w.unref();  // idle workers keep no program alive
+    port1.unref();
+    fios.push({ w, porta: port1 });
+  }
+  return { fios, c: new Int32Array(controle), entrada: null, saida: null, modulo };
+}
+
+function cores() {
+  const os = embutido('node:os');
+  return os ? Math.min(os.availableParallelism?.() ?? os.cpus().length, 16) : 1;
+}
+
+// The text's lines judged by `quantos` workers, in pieces of whole lines,
+// four a worker.
+function emParalelo(linhas, estado, r, quantos) {
+  if (equipe?.modulo !== modulo || equipe.fios.length < quantos) {
+    for (const f of equipe?.fios ?? []) f.w.terminate();
+    equipe = montarEquipe(quantos);
+  }
+  const e = equipe;
+  const maximo = typeof linhas === 'string' ? 3 * linhas.length : linhas.length;
+  if (!e.entrada || e.entrada.byteLength < maximo) {
+    e.entrada = new SharedArrayBuffer(maximo);
+    e.saida = new SharedArrayBuffer(maximo);
+    for (const f of e.fios) f.porta.postMessage({ entrada: e.entrada, saida: e.saida });
+  }
+  const dados = new Uint8Array(e.entrada);
+  let n = linhas.length;
+  if (typeof linhas === 'string') n = codificador.encodeInto(linhas, dados).written;
+  else dados.set(linhas);
+  const c = e.c, pecas = Math.min(4 * quantos, MAXIMO_PECAS);
+  let k = 0;
+  for (let de = 0; de < n; ++k) {
+    c[C_DE + k] = de;
+    const i = dados.indexOf(10, Math.max(de, Math.floor((n * (k + 1)) / pecas)));
+    de = i < 0 || i >= n - 1 || k === pecas - 1 ? n : i + 1;
+  }
+  c[C_DE + k] = n;
+  c[C_PECAS] = k;
+  c[C_PROXIMO] = 0;
+  c[C_ESTADO] = estado;
+  c[C_REGRAS] = r;
+  for (let j = 0; j < quantos; ++j) {
+    Atomics.store(c, j, 1);
+    Atomics.notify(c, j);
+  }
+  for (let j = 0; j < quantos; ++j) {
+    while (Atomics.load(c, j) === 1) Atomics.wait(c, j, 1);
+    Atomics.store(c, j, 0);
+  }
+  let total = 0;
+  for (let j = 0; j < k; ++j) {
+    if (c[C_LINHAS + j] < 0) throw new RangeError('validador-ie: validarLinhas: não há memória para um texto desse tamanho');
+    total += c[C_LINHAS + j];
+  }
+  const saida = new Uint8Array(total), s = new Uint8Array(e.saida);
+  for (let j = 0, z = 0; j < k; ++j) {
+    saida.set(s.subarray(c[C_DE + j], c[C_DE + j] + c[C_LINHAS + j]), z);
+    z += c[C_LINHAS + j];
+  }
+  return saida;
+}
+
+/**
+ * One byte for each line of `linhas` (a text or its UTF-8 bytes): 1 when
+ * valid. A line is "UF<tab, ; or ,>NUMERO", or only the number when
+ * `opcoes.uf` names the state of them all. In Node, the lines are shared
+ * among `opcoes.fios` threads (every core by default).
+ */
+function validarLinhas(linhas, opcoes) {
+  pronto('validarLinhas');
+  const texto_ = typeof linhas === 'string';
+  if (!texto_ && !(linhas instanceof Uint8Array))
+    throw new TypeError(`validador-ie: validarLinhas: as linhas devem ser um texto ou um Uint8Array, não ${tipo(linhas)}`);
+  const o = opcoesDe(opcoes, 'validarLinhas');
+  const r = regrasDe(opcoes, 'validarLinhas');
+  let estado = -1;
+  if (o.uf !== undefined) {
+    texto(o.uf, 'validarLinhas', 'uf');
+    estado = indice(o.uf) & 255;
+  }
+  let fios = o.fios;
+  if (fios !== undefined && !(Number.isInteger(fios) && fios >= 1))
+    throw new TypeError(`validador-ie: validarLinhas: fios deve ser um inteiro de 1 em diante, não ${JSON.stringify(fios) ?? tipo(fios)}`);
+  const bytes = texto_ ? 3 * linhas.length : linhas.length;
+  if (bytes >= 2 ** 31) throw new RangeError('validador-ie: validarLinhas: um texto de 2 GiB ou mais');
+  fios = embutido('node:worker_threads') ? Math.min(fios ?? cores(), 64) : 1;  // more gain nothing
+  if (fios > 1 && bytes >= MINIMO_PARALELO) return emParalelo(linhas, estado, r, fios);
+  try {
+    reservar(2 * bytes + 1);
+    const n = texto_ ? codificador.encodeInto(linhas, m8.subarray(area, area + bytes)).written : linhas.length;
+    if (!texto_) m8.set(linhas, area);
+    const k = x.cj_validar_linhas(area, n, estado, r, area + n);
+    return m8.slice(area + n, area + n + k);
   } catch (e) {
     throw renovar(e);
   }
