@@ -320,8 +320,7 @@ const MAXIMO_PECAS = 256;
 // than one piece), reading them from and writing its bytes into the shared
 // buffers it last received on its port.
 function trabalhador() {
-  // eslint-disable-next-line no-undef
-  const { workerData, receiveMessageOnPort } = require('node:worker_threads');
+  const { workerData, receiveMessageOnPort } = process.getBuiltinModule('node:worker_threads');
   const { modulo, controle, indice, porta, C } = workerData;
   let x = null, m8 = null;
   const importacoes = {
