@@ -313,6 +313,8 @@ const embutido = (nome) => globalThis.process?.getBuiltinModule?.(nome) ?? null;
 // first byte and the lines it held.
 const C_PROXIMO = 64, C_PECAS = 65, C_ESTADO = 66, C_REGRAS = 67, C_DE = 68, C_LINHAS = C_DE + 257;
 const MAXIMO_PECAS = 256;
+// The shared buffers are kept for the next call up to this size.
+const GUARDAR = 64 << 20;
 
 // What each worker runs: its own instance of the module, woken through
 // `controle`, taking pieces of whole lines one after the other until none
@@ -357,6 +359,7 @@ function trabalhador() {
       }
       c[C.LINHAS + j] = k;
     }
+    if (entrada.byteLength > C.GUARDAR) entrada = saida = null;  // a text that large is not kept alive
     Atomics.store(c, indice, 2);
     Atomics.notify(c, indice);
   }
@@ -367,7 +370,7 @@ let equipe = null;  // the workers, once a text large enough asked for them
 function montarEquipe(quantos) {
   const { Worker, MessageChannel } = embutido('node:worker_threads');
   const controle = new SharedArrayBuffer(4 * (C_LINHAS + MAXIMO_PECAS));
-  const C = { PROXIMO: C_PROXIMO, PECAS: C_PECAS, ESTADO: C_ESTADO, REGRAS: C_REGRAS, DE: C_DE, LINHAS: C_LINHAS };
+  const C = { PROXIMO: C_PROXIMO, PECAS: C_PECAS, ESTADO: C_ESTADO, REGRAS: C_REGRAS, DE: C_DE, LINHAS: C_LINHAS, GUARDAR };
   const fios = [];
   for (let indice = 0; indice < quantos; ++indice) {
     const { port1, port2 } = new MessageChannel();
@@ -400,7 +403,8 @@ function emParalelo(linhas, estado, r, quantos) {
     e.saida = new SharedArrayBuffer(maximo);
     for (const f of e.fios) f.porta.postMessage({ entrada: e.entrada, saida: e.saida });
   }
-  const dados = new Uint8Array(e.entrada);
+  const dados = new Uint8Array(e.entrada), s = new Uint8Array(e.saida);
+  if (maximo > GUARDAR) e.entrada = e.saida = null;  // as the workers drop them after this run
   let n = linhas.length;
   if (typeof linhas === 'string') n = codificador.encodeInto(linhas, dados).written;
   else dados.set(linhas);
@@ -429,7 +433,7 @@ function emParalelo(linhas, estado, r, quantos) {
     if (c[C_LINHAS + j] < 0) throw new RangeError('validador-ie: validarLinhas: não há memória para um texto desse tamanho');
     total += c[C_LINHAS + j];
   }
-  const saida = new Uint8Array(total), s = new Uint8Array(e.saida);
+  const saida = new Uint8Array(total);
   for (let j = 0, z = 0; j < k; ++j) {
     saida.set(s.subarray(c[C_DE + j], c[C_DE + j] + c[C_LINHAS + j]), z);
     z += c[C_LINHAS + j];
