@@ -89,17 +89,19 @@ EXPORTAR int cj_validar_em(const char* ie, std::size_t n, int estado, int r) {
 }
 
 // `quantos` numbers, one after the other at `dados`, the k-th ending at
-// `fins[k]` bytes from `dados`, of the states at `estados[k]` in
+// `fins[k]` - `base` bytes from `dados` (a piece of a longer list, whose
+// ends count from its start), of the states at `estados[k]` in
 // ckie::Estados (255: not a known code, never valid). A byte for each into
 // `saida`, 1 valid, 0 not.
 EXPORTAR void cj_validar_lista(const char* dados, const std::uint32_t* fins, const unsigned char* estados,
-                               std::size_t quantos, int r, unsigned char* saida) {
+                               std::size_t quantos, int r, unsigned char* saida, std::uint32_t base) {
   const ckie::Regras rr = regras(r);
-  std::uint32_t de = 0;
+  std::uint32_t de = base;
   for (std::size_t k = 0; k < quantos; ++k) {
     const std::uint32_t ate = fins[k];
     saida[k] = estados[k] < ckie::Estados.size() &&
-               ckie::Validar(texto(dados + de, ate - de), ckie::Estados[estados[k]], rr) == ckie::Veredito::valida;
+               ckie::Validar(texto(dados + (de - base), ate - de), ckie::Estados[estados[k]], rr) ==
+                   ckie::Veredito::valida;
     de = ate;
   }
 }

@@ -59,13 +59,16 @@ export function estados(): string[];
  * Muitos números de uma vez: para cada um, 1 se válido para o seu estado, 0 se não
  * (o mesmo que `validar`). `ufs`: um estado para cada número, ou um só para todos.
  */
-export function validarMuitos(ies: readonly string[], ufs: readonly string[] | string, opcoes?: OpcoesRegras): Uint8Array;
+export function validarMuitos(ies: readonly string[], ufs: readonly string[] | string, opcoes?: OpcoesFios): Uint8Array;
 
-export interface OpcoesLinhas extends OpcoesRegras {
-  /** O estado de todas as linhas, que então são só o número. */
-  uf?: string;
+export interface OpcoesFios extends OpcoesRegras {
   /** Quantos threads no Node (por padrão um por núcleo, até 16); nos navegadores, sempre 1. */
   fios?: number;
+}
+
+export interface OpcoesLinhas extends OpcoesFios {
+  /** O estado de todas as linhas, que então são só o número. */
+  uf?: string;
 }
 
 /**

@@ -276,7 +276,7 @@ function validarMuitos(ies, ufs, opcoes) {
     total += a.length;
     if (!um && typeof ufs[i] !== 'string') texto(ufs[i], 'validarMuitos', `ufs[${i}]`);
   }
-  const r = regrasDe(opcoes, 'validarMuitos');
+  const r = regrasDe(opcoes, 'validarMuitos'), fios = fiosDe(opcoes, 'validarMuitos');
   try {
     // Every number written once, one after the other, where each ends and
     // its state's index beside them: one call judges them all.
@@ -292,7 +292,8 @@ function validarMuitos(ies, ufs, opcoes) {
       f[i] = p - dados;
       m[estadosEm + i] = um ? e1 : indice(ufs[i]) & 255;
     }
-    x.cj_validar_lista(dados, fins, estadosEm, n, r, saida);
+    if (fios > 1 && p - dados >= MINIMO_PARALELO) return listaEmParalelo(fins, p, n, r, fios);
+    x.cj_validar_lista(dados, fins, estadosEm, n, r, saida, 0);
     return m8.slice(saida, saida + n);
   } catch (e) {
     throw renovar(e);
@@ -308,22 +309,24 @@ const MINIMO_PARALELO = 1 << 18;
 const embutido = (nome) => globalThis.process?.getBuiltinModule?.(nome) ?? null;
 
 // The shared `controle` of the workers, in 32-bit slots: each worker's
-// state (0 idle, 1 at work, 2 done), then the run's pieces: the next piece
-// to take, how many, the state index and the rules, and of each piece its
-// first byte and the lines it held.
-const C_PROXIMO = 64, C_PECAS = 65, C_ESTADO = 66, C_REGRAS = 67, C_DE = 68, C_LINHAS = C_DE + 257;
+// state (0 idle, 1 at work, 2 done), then the run: what to judge (0 lines,
+// 1 a list), the next piece to take, how many, the state index, the rules,
+// the list's length, and of each piece where it starts (a byte of the lines,
+// a number of the list) and how many lines it held.
+const C = { TIPO: 64, PROXIMO: 65, PECAS: 66, ESTADO: 67, REGRAS: 68, QUANTOS: 69, DE: 70, LINHAS: 70 + 257 };
 const MAXIMO_PECAS = 256;
 // The shared buffers are kept for the next call up to this size.
 const GUARDAR = 64 << 20;
 
 // What each worker runs: its own instance of the module, woken through
-// `controle`, taking pieces of whole lines one after the other until none
-// is left (a worker held up by the machine's other work holds up no more
-// than one piece), reading them from and writing its bytes into the shared
-// buffers it last received on its port.
+// `controle`, taking pieces one after the other until none is left (a
+// worker held up by the machine's other work holds up no more than one
+// piece), reading them from and writing its bytes into the shared buffers
+// it last received on its port. A list is laid out there as validarMuitos
+// writes it: the ends of the numbers, their states, their bytes.
 function trabalhador() {
   const { workerData, receiveMessageOnPort } = process.getBuiltinModule('node:worker_threads');
-  const { modulo, controle, indice, porta, C } = workerData;
+  const { modulo, controle, indice, porta, C, GUARDAR } = workerData;
   let x = null, m8 = null;
   const importacoes = {
     env: { emscripten_notify_memory_growth: () => { m8 = new Uint8Array(x.memory.buffer); } },
@@ -341,25 +344,40 @@ function trabalhador() {
   }
   const c = new Int32Array(controle);
   let entrada = null, saida = null;
+  function linhas(de, ate) {
+    const n = ate - de, p = x.cj_area(2 * n + 1);
+    if (p === 0) return -1;
+    m8.set(new Uint8Array(entrada, de, n), p);
+    const k = x.cj_validar_linhas(p, n, c[C.ESTADO], c[C.REGRAS], p + n);
+    new Uint8Array(saida, de, k).set(m8.subarray(p + n, p + n + k));
+    return k;
+  }
+  function lista(de, ate) {
+    const n = c[C.QUANTOS], k = ate - de;
+    const fins = new Uint32Array(entrada, 0, n), base = de ? fins[de - 1] : 0, bytes = fins[ate - 1] - base;
+    const a = x.cj_area(6 * k + bytes + 4);
+    if (a === 0) return -1;
+    const f = (a + 3) & ~3, e = f + 4 * k, s = e + k, d = s + k;
+    new Uint32Array(x.memory.buffer, f, k).set(fins.subarray(de, ate));
+    m8.set(new Uint8Array(entrada, 4 * n + de, k), e);
+    m8.set(new Uint8Array(entrada, 6 * n + base, bytes), d);
+    x.cj_validar_lista(d, f, e, k, c[C.REGRAS], s, base);
+    new Uint8Array(saida, de, k).set(m8.subarray(s, s + k));
+    return k;
+  }
   for (;;) {
     for (let v; (v = Atomics.load(c, indice)) !== 1;) Atomics.wait(c, indice, v);
     for (let m; (m = receiveMessageOnPort(porta));) ({ entrada, saida } = m.message);
     for (let j; (j = Atomics.add(c, C.PROXIMO, 1)) < c[C.PECAS];) {
-      const de = c[C.DE + j], n = c[C.DE + j + 1] - de;
       let k = -1;
       try {
-        const p = x ? x.cj_area(2 * n + 1) : 0;
-        if (p !== 0) {
-          m8.set(new Uint8Array(entrada, de, n), p);
-          k = x.cj_validar_linhas(p, n, c[C.ESTADO], c[C.REGRAS], p + n);
-          new Uint8Array(saida, de, k).set(m8.subarray(p + n, p + n + k));
-        }
+        if (x) k = (c[C.TIPO] ? lista : linhas)(c[C.DE + j], c[C.DE + j + 1]);
       } catch {
         k = -1;
       }
       c[C.LINHAS + j] = k;
     }
-    if (entrada.byteLength > C.GUARDAR) entrada = saida = null;  // a text that large is not kept alive
+    if (entrada.byteLength > GUARDAR) entrada = saida = null;  // a text that large is not kept alive
     Atomics.store(c, indice, 2);
     Atomics.notify(c, indice);
   }
@@ -369,13 +387,12 @@ let equipe = null;  // the workers, once a text large enough asked for them
 
 function montarEquipe(quantos) {
   const { Worker, MessageChannel } = embutido('node:worker_threads');
-  const controle = new SharedArrayBuffer(4 * (C_LINHAS + MAXIMO_PECAS));
-  const C = { PROXIMO: C_PROXIMO, PECAS: C_PECAS, ESTADO: C_ESTADO, REGRAS: C_REGRAS, DE: C_DE, LINHAS: C_LINHAS, GUARDAR };
+  const controle = new SharedArrayBuffer(4 * (C.LINHAS + MAXIMO_PECAS));
   const fios = [];
   for (let indice = 0; indice < quantos; ++indice) {
     const { port1, port2 } = new MessageChannel();
     const w = new Worker(`(${trabalhador})()`, {
-      eval: true, workerData: { modulo, controle, indice, porta: port2, C }, transferList: [port2],
+      eval: true, workerData: { modulo, controle, indice, porta: port2, C, GUARDAR }, transferList: [port2],
     });
     w.unref();  // idle workers keep no program alive
     port1.unref();
@@ -389,37 +406,40 @@ function cores() {
   return os ? Math.min(os.availableParallelism?.() ?? os.cpus().length, 16) : 1;
 }
 
-// The text's lines judged by `quantos` workers, in pieces of whole lines,
-// four a worker.
-function emParalelo(linhas, estado, r, quantos) {
+// How many threads: `opcoes.fios`, by default every core's (up to 16); one
+// where there are none to start.
+function fiosDe(opcoes, funcao) {
+  const fios = opcoes?.fios;
+  if (fios !== undefined && !(Number.isInteger(fios) && fios >= 1))
+    throw new TypeError(`validador-ie: ${funcao}: fios deve ser um inteiro de 1 em diante, não ${JSON.stringify(fios) ?? tipo(fios)}`);
+  return embutido('node:worker_threads') ? Math.min(fios ?? cores(), 64) : 1;  // more gain nothing
+}
+
+// The team of `quantos` workers, its shared buffers of `maximo` bytes in
+// and out at e.dentro and e.fora.
+function equipeCom(quantos, maximo) {
   if (equipe?.modulo !== modulo || equipe.fios.length < quantos) {
     for (const f of equipe?.fios ?? []) f.w.terminate();
     equipe = montarEquipe(quantos);
   }
   const e = equipe;
-  const maximo = typeof linhas === 'string' ? 3 * linhas.length : linhas.length;
   if (!e.entrada || e.entrada.byteLength < maximo) {
     e.entrada = new SharedArrayBuffer(maximo);
     e.saida = new SharedArrayBuffer(maximo);
     for (const f of e.fios) f.porta.postMessage({ entrada: e.entrada, saida: e.saida });
   }
-  const dados = new Uint8Array(e.entrada), s = new Uint8Array(e.saida);
+  e.dentro = new Uint8Array(e.entrada);
+  e.fora = new Uint8Array(e.saida);
   if (maximo > GUARDAR) e.entrada = e.saida = null;  // as the workers drop them after this run
-  let n = linhas.length;
-  if (typeof linhas === 'string') n = codificador.encodeInto(linhas, dados).written;
-  else dados.set(linhas);
-  const c = e.c, pecas = Math.min(4 * quantos, MAXIMO_PECAS);
-  let k = 0;
-  for (let de = 0; de < n; ++k) {
-    c[C_DE + k] = de;
-    const i = dados.indexOf(10, Math.max(de, Math.floor((n * (k + 1)) / pecas)));
-    de = i < 0 || i >= n - 1 || k === pecas - 1 ? n : i + 1;
-  }
-  c[C_DE + k] = n;
-  c[C_PECAS] = k;
-  c[C_PROXIMO] = 0;
-  c[C_ESTADO] = estado;
-  c[C_REGRAS] = r;
+  return e;
+}
+
+// Runs the k pieces set in e.c (their starts at C.DE) on `quantos` workers,
+// and waits for them all: how many lines each piece held.
+function rodar(e, quantos, k) {
+  const c = e.c;
+  c[C.PECAS] = k;
+  c[C.PROXIMO] = 0;
   for (let j = 0; j < quantos; ++j) {
     Atomics.store(c, j, 1);
     Atomics.notify(c, j);
@@ -428,17 +448,52 @@ function emParalelo(linhas, estado, r, quantos) {
     while (Atomics.load(c, j) === 1) Atomics.wait(c, j, 1);
     Atomics.store(c, j, 0);
   }
-  let total = 0;
-  for (let j = 0; j < k; ++j) {
-    if (c[C_LINHAS + j] < 0) throw new RangeError('validador-ie: validarLinhas: não há memória para um texto desse tamanho');
-    total += c[C_LINHAS + j];
+  const linhas = c.subarray(C.LINHAS, C.LINHAS + k);
+  if (linhas.some((v) => v < 0)) throw new RangeError('validador-ie: não há memória para um texto desse tamanho');
+  return linhas;
+}
+
+// The text's lines judged by `quantos` workers, in pieces of whole lines,
+// four a worker.
+function emParalelo(linhas, estado, r, quantos) {
+  const e = equipeCom(quantos, typeof linhas === 'string' ? 3 * linhas.length : linhas.length);
+  const dados = e.dentro;
+  let n = linhas.length;
+  if (typeof linhas === 'string') n = codificador.encodeInto(linhas, dados).written;
+  else dados.set(linhas);
+  const c = e.c, pecas = Math.min(4 * quantos, MAXIMO_PECAS);
+  let k = 0;
+  for (let de = 0; de < n; ++k) {
+    c[C.DE + k] = de;
+    const i = dados.indexOf(10, Math.max(de, Math.floor((n * (k + 1)) / pecas)));
+    de = i < 0 || i >= n - 1 || k === pecas - 1 ? n : i + 1;
   }
-  const saida = new Uint8Array(total);
+  c[C.DE + k] = n;
+  c[C.TIPO] = 0;
+  c[C.ESTADO] = estado;
+  c[C.REGRAS] = r;
+  const feitas = rodar(e, quantos, k);
+  const saida = new Uint8Array(feitas.reduce((t, v) => t + v, 0));
   for (let j = 0, z = 0; j < k; ++j) {
-    saida.set(s.subarray(c[C_DE + j], c[C_DE + j] + c[C_LINHAS + j]), z);
-    z += c[C_LINHAS + j];
+    saida.set(e.fora.subarray(c[C.DE + j], c[C.DE + j] + feitas[j]), z);
+    z += feitas[j];
   }
   return saida;
+}
+
+// validarMuitos' list, written into the module's memory from `fins` to
+// `fim` (the ends of the n numbers, their states, room for the answers,
+// their bytes), judged by `quantos` workers in pieces of equal count.
+function listaEmParalelo(fins, fim, n, r, quantos) {
+  const e = equipeCom(quantos, fim - fins);
+  e.dentro.set(m8.subarray(fins, fim));
+  const c = e.c, pecas = Math.min(4 * quantos, MAXIMO_PECAS, n);
+  for (let j = 0; j <= pecas; ++j) c[C.DE + j] = Math.floor((n * j) / pecas);
+  c[C.TIPO] = 1;
+  c[C.QUANTOS] = n;
+  c[C.REGRAS] = r;
+  rodar(e, quantos, pecas);
+  return e.fora.slice(0, n);
 }
 
 /**
@@ -459,12 +514,9 @@ function validarLinhas(linhas, opcoes) {
     texto(o.uf, 'validarLinhas', 'uf');
     estado = indice(o.uf) & 255;
   }
-  let fios = o.fios;
-  if (fios !== undefined && !(Number.isInteger(fios) && fios >= 1))
-    throw new TypeError(`validador-ie: validarLinhas: fios deve ser um inteiro de 1 em diante, não ${JSON.stringify(fios) ?? tipo(fios)}`);
+  const fios = fiosDe(o, 'validarLinhas');
   const bytes = texto_ ? 3 * linhas.length : linhas.length;
   if (bytes >= 2 ** 31) throw new RangeError('validador-ie: validarLinhas: um texto de 2 GiB ou mais');
-  fios = embutido('node:worker_threads') ? Math.min(fios ?? cores(), 64) : 1;  // more gain nothing
   if (fios > 1 && bytes >= MINIMO_PARALELO) return emParalelo(linhas, estado, r, fios);
   try {
     reservar(2 * bytes + 1);

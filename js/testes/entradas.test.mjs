@@ -54,6 +54,7 @@ const CASOS = [
   [() => V.validarLinhas('0100482300112', { uf: 12 }), TypeError],
   [() => V.validarLinhas('AC\t0100482300112', { fios: 0 }), TypeError],
   [() => V.validarLinhas('AC\t0100482300112', { fios: 2.5 }), TypeError],
+  [() => V.validarMuitos(['0100482300112'], 'AC', { fios: '4' }), TypeError],
   // Usage errors, as validar-ie words them.
   [() => V.conferirLote('a;b;c\n1;2;3\n'), /^o arquivo tem 3 colunas: diga quais são a UF e a IE com --uf e --ie/],
   [() => V.conferirLote('AC\t1\n', { uf: 0 }), /^--uf: as colunas contam a partir de 1$/],

@@ -16,7 +16,7 @@ export async function exemplo(arquivo: ReadableStream<Uint8Array>): Promise<numb
   const textos: string[] = [mascara('PE'), zeros('PE'), formatar('0100482300112', 'AC'), gerar('SP', { semente: 42n }),
     gerar('SP', { semente: 7, regras }), a.motivo, ...mascaras('PE'), ...detectar('0100482300112'), ...estados()];
   const bytes: Uint8Array = validarMuitos(['0100482300112'], ['AC']);
-  const mesmos: Uint8Array = validarMuitos(['0100482300112'], 'AC', { regras: 'vigentes' });
+  const mesmos: Uint8Array = validarMuitos(['0100482300112'], 'AC', { regras: 'vigentes', fios: 2 });
   const ol: OpcoesLinhas = { uf: 'SP', fios: 2, regras };
   const linhas: Uint8Array = validarLinhas('AC;0100482300112\n') ?? validarLinhas(new Uint8Array(0), ol);
   const opcoes: OpcoesLote = { explica: true, uf: 'UF', ie: 3, separador: ';' };

@@ -77,8 +77,10 @@ for (const regras of REGRAS) {
     linhas: Array.from(V.validarLinhas(texto, { regras, fios: 1 })),
   };
   // Thrice the set, large enough to be shared among threads, once each way of writing it.
-  p.linhasEmFios = [texto.repeat(3), new TextEncoder().encode(texto.repeat(3))]
-    .every((t) => Array.from(V.validarLinhas(t, { regras, fios: 3 })).join('') === p.linhas.join('').repeat(3));
+  const tres = p.linhas.join('').repeat(3), tresCasos = [...casos, ...casos, ...casos];
+  p.emFios = [texto.repeat(3), new TextEncoder().encode(texto.repeat(3))]
+    .every((t) => Array.from(V.validarLinhas(t, { regras, fios: 3 })).join('') === tres) &&
+    Array.from(V.validarMuitos(tresCasos.map((c) => c[1]), tresCasos.map((c) => c[0]), { regras, fios: 3 })).join('') === tres;
   for (const uf of r.estados) r.gerar[regras + uf] = V.gerar(uf, { regras, semente: semente + uf.charCodeAt(0) });
   for (const explica of [false, true]) {
     const ol = { regras, explica };
@@ -147,7 +149,7 @@ for (const forma of ['mjs', 'cjs']) {
         const d = nativo('--regras', regras, '--detecta', n);
         assert.equal(q.detectar[i], d.stdout.trimEnd().split('\n').join(' '), `--detecta ${n}`);
       }
-      assert.ok(q.linhasEmFios, 'validarLinhas in threads answers as in one');
+      assert.ok(q.emFios, 'validarLinhas and validarMuitos in threads answer as in one');
       for (const uf of ESTADOS) {
         const g = nativo('--regras', regras, '--gera', uf, '--semente', String(semente + uf.charCodeAt(0)));
         assert.equal(r.gerar[regras + uf], g.stdout.trimEnd(), `--gera ${uf}`);
