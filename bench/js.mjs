@@ -49,7 +49,7 @@ function soma(u) {
   for (let i = 0; i < u.length; ++i) v += u[i];
   return v;
 }
-const fios = Math.min(availableParallelism(), 16);  // validarLinhas' default
+const fios = Math.min(availableParallelism(), 16);  // the package's default
 const resultados = medir([
   ['brazilian-utils isValidIE(uf, ie)', () => {
     let v = 0;
@@ -67,12 +67,8 @@ const resultados = medir([
     for (let i = 0; i < n; ++i) v += V.validar(ies[i], ufs[i], o) ? 1 : 0;
     return v;
   }],
-  ['validarMuitos(ies, ufs)', () => {
-    const u = V.validarMuitos(ies, ufs);
-    let v = 0;
-    for (let i = 0; i < n; ++i) v += u[i];
-    return v;
-  }],
+  ['validarMuitos(ies, ufs), one thread', () => soma(V.validarMuitos(ies, ufs, { fios: 1 }))],
+  [`validarMuitos(ies, ufs), ${fios} threads`, () => soma(V.validarMuitos(ies, ufs))],
   ['validarLinhas(Uint8Array) over the file, one thread', () => soma(V.validarLinhas(bytes, { fios: 1 }))],
   [`validarLinhas(Uint8Array) over the file, ${fios} threads`, () => soma(V.validarLinhas(bytes))],
   ['conferirLote(Uint8Array) over the file', () => V.conferirLote(bytes).contagem.valida],
