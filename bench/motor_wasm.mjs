@@ -41,7 +41,7 @@ for (const [nome, r] of [['in force', 1], ['classic', 0]]) {
   let ms = Infinity;
   for (let k = 0; k < RODADAS; ++k) {
     const t = process.hrtime.bigint();
-    x.cj_validar_lista(dados, fins, estados, n, r, saida);
+    x.cj_validar_lista(dados, fins, estados, n, r, saida, 0);
     ms = Math.min(ms, Number(process.hrtime.bigint() - t) / 1e6);
   }
   let validos = 0;

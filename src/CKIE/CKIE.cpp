@@ -208,10 +208,10 @@ Veredito Validar(std::string_view inscricao, std::string_view uf, Regras regras)
   return vetorial ? vetor::Validar(inscricao, uf, regras) : simples::Validar(inscricao, Regras_Do_Codigo(uf, regras));
 }
 
-void Validar_Lista(const char* dados, const std::uint32_t* fins, const unsigned char* estados, std::size_t quantos,
-                   Regras regras, unsigned char* saida) {
-  if (vetorial) return vetor::Validar_Lista(dados, fins, estados, quantos, regras, saida);
-  quadro::em_lista(dados, fins, estados, quantos, regras, saida, simples::Validar);
+void Validar_Lista(const char* dados, const std::uint32_t* fins, std::uint32_t base, const unsigned char* estados,
+                   std::size_t quantos, Regras regras, unsigned char* saida) {
+  if (vetorial) return vetor::Validar_Lista(dados, fins, base, estados, quantos, regras, saida);
+  quadro::em_lista(dados, fins, base, estados, quantos, regras, saida, simples::Validar);
 }
 
 Analise Analisar(std::string_view inscricao, std::string_view uf, Regras regras) {

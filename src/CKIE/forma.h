@@ -253,26 +253,28 @@ inline const Regras_Estado* Regras_Do_Codigo(std::string_view uf, Regras regras)
 }
 
 // Validar on `quantos` numbers laid end to end from `dados`, the k-th ending
-// at fins[k] bytes from `dados`, of the state at estados[k] in Estados (any
+// at fins[k] - base bytes from `dados` (a piece of a longer list, whose ends
+// count from the list's start), of the state at estados[k] in Estados (any
 // larger value: none, never valid): saida[k] is 1 where valid, 0 otherwise.
 // The callers that hold many numbers in one buffer (the npm package): one
 // call, in which the check runs inlined, where a call each would copy both
 // texts' views into memory (as WebAssembly passes them) and save every
 // register around it.
-void Validar_Lista(const char* dados, const std::uint32_t* fins, const unsigned char* estados, std::size_t quantos,
-                   Regras regras, unsigned char* saida);
+void Validar_Lista(const char* dados, const std::uint32_t* fins, std::uint32_t base, const unsigned char* estados,
+                   std::size_t quantos, Regras regras, unsigned char* saida);
 
 namespace quadro {
 // The loop of Validar_Lista around a check `validar` (text, rules).
 template <class F>
-[[gnu::always_inline]] inline void em_lista(const char* dados, const std::uint32_t* fins, const unsigned char* estados,
-                                            std::size_t quantos, Regras regras, unsigned char* saida, F validar) {
+[[gnu::always_inline]] inline void em_lista(const char* dados, const std::uint32_t* fins, std::uint32_t base,
+                                            const unsigned char* estados, std::size_t quantos, Regras regras,
+                                            unsigned char* saida, F validar) {
   const auto& t = regras == Regras::vigentes ? regras_vigentes : regras_classicas;
-  std::uint32_t de = 0;
+  std::uint32_t de = base;
   for (std::size_t k = 0; k < quantos; ++k) {
     const std::uint32_t ate = fins[k];
     const unsigned e = estados[k];
-    saida[k] = e < t.size() && validar(std::string_view(dados + de, ate - de), &t[e]) == Veredito::valida;
+    saida[k] = e < t.size() && validar(std::string_view(dados + (de - base), ate - de), &t[e]) == Veredito::valida;
     de = ate;
   }
 }

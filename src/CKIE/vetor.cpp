@@ -312,9 +312,9 @@ CKIE_VETOR Veredito Validar(std::string_view inscricao, std::string_view uf, Reg
   return validar(inscricao, Regras_Do_Codigo(uf, regras));
 }
 
-CKIE_VETOR void Validar_Lista(const char* dados, const std::uint32_t* fins, const unsigned char* estados,
-                              std::size_t quantos, Regras regras, unsigned char* saida) {
-  quadro::em_lista(dados, fins, estados, quantos, regras, saida, Em_Linha{});
+CKIE_VETOR void Validar_Lista(const char* dados, const std::uint32_t* fins, std::uint32_t base,
+                              const unsigned char* estados, std::size_t quantos, Regras regras, unsigned char* saida) {
+  quadro::em_lista(dados, fins, base, estados, quantos, regras, saida, Em_Linha{});
 }
 
 #else  // no vectors on this machine: never chosen
@@ -325,9 +325,9 @@ Veredito Validar(std::string_view inscricao, const Regras_Estado* r) { return si
 Veredito Validar(std::string_view inscricao, std::string_view uf, Regras regras) {
   return simples::Validar(inscricao, Regras_Do_Codigo(uf, regras));
 }
-void Validar_Lista(const char* dados, const std::uint32_t* fins, const unsigned char* estados, std::size_t quantos,
-                   Regras regras, unsigned char* saida) {
-  quadro::em_lista(dados, fins, estados, quantos, regras, saida, simples::Validar);
+void Validar_Lista(const char* dados, const std::uint32_t* fins, std::uint32_t base, const unsigned char* estados,
+                   std::size_t quantos, Regras regras, unsigned char* saida) {
+  quadro::em_lista(dados, fins, base, estados, quantos, regras, saida, simples::Validar);
 }
 
 #endif

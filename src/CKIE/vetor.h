@@ -153,8 +153,8 @@ std::size_t Somente_Digitos(std::string_view s, char* saida);
 // As Validar, for a machine where disponivel(); `r` null for an unknown code.
 Veredito Validar(std::string_view inscricao, const Regras_Estado* r);
 Veredito Validar(std::string_view inscricao, std::string_view uf, Regras regras);
-void Validar_Lista(const char* dados, const std::uint32_t* fins, const unsigned char* estados, std::size_t quantos,
-                   Regras regras, unsigned char* saida);
+void Validar_Lista(const char* dados, const std::uint32_t* fins, std::uint32_t base, const unsigned char* estados,
+                   std::size_t quantos, Regras regras, unsigned char* saida);
 
 }  // namespace vetor
 

@@ -112,7 +112,8 @@ TEST_F(Vetores, OMesmoVereditoEmTodoEstado) {
 
 // Validar_Lista over many numbers of every state, and codes past the 27,
 // laid end to end, against the plain road on each number alone: on the road
-// chosen, and on the vectors where they run.
+// chosen (the list as a piece of a longer one), and on the vectors where
+// they run.
 TEST(Lista, ComoCadaUm) {
   const bool vetorial = ckie::vetor::disponivel();
   std::mt19937_64 g(11);
@@ -128,8 +129,11 @@ TEST(Lista, ComoCadaUm) {
       }
     const std::size_t n = fins.size();
     std::vector<unsigned char> vetores(n, 9), escolhida(n, 9);
-    if (vetorial) ckie::vetor::Validar_Lista(dados.data(), fins.data(), estados.data(), n, regras, vetores.data());
-    ckie::Validar_Lista(dados.data(), fins.data(), estados.data(), n, regras, escolhida.data());
+    if (vetorial) ckie::vetor::Validar_Lista(dados.data(), fins.data(), 0, estados.data(), n, regras, vetores.data());
+    // The same list as a piece of a longer one, its ends counted from 1000 bytes before it.
+    std::vector<std::uint32_t> adiante(fins);
+    for (std::uint32_t& f : adiante) f += 1000;
+    ckie::Validar_Lista(dados.data(), adiante.data(), 1000, estados.data(), n, regras, escolhida.data());
     std::size_t de = 0, validas = 0;
     for (std::size_t k = 0; k < n; ++k) {
       const std::string_view s(dados.data() + de, fins[k] - de);
