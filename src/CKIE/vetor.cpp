@@ -89,9 +89,9 @@ CKIE_VETOR_EM_LINHA unsigned marcas(V v) { return wasm_i8x16_bitmask(v); }
 // shuffle for one with its top bit set, and every order here holds indices
 // below 16 or from 0x80 on.
 CKIE_VETOR_EM_LINHA V embaralhar(V v, V ordem) { return wasm_i8x16_swizzle(v, ordem); }
-// Less "0", a byte above 9 reaches the top bit when 118 is added to it
-// (saturating): one instruction where an unsigned comparison, which x86
-// lacks, costs V8 four.
+// As SSSE3's, but clang makes its minimum and comparison one unsigned
+// comparison, which V8 spells in four x86 instructions: here, less "0", a
+// byte above 9 reaches the top bit when 118 is added to it (saturating).
 CKIE_VETOR_EM_LINHA unsigned digitos(V v) {
   return ~marcas(wasm_u8x16_add_sat(wasm_i8x16_sub(v, cada('0')), cada(118))) & 0xFFFFu;
 }
@@ -143,7 +143,6 @@ constexpr auto emendar = [] {
     for (unsigned j = 0; j < 16; ++j) t[k][j] = static_cast<std::uint8_t>(j < k ? j : j + 8 - k < 16 ? j + 8 - k : 7);
   return t;
 }();
-
 
 // The bytes of `v` marked in `m`, in order, from byte 0 on, zeros after;
 // adds their count to n. In registers: a store and a wider load of it would
