@@ -149,9 +149,11 @@ constexpr auto emendar = [] {
 // wait for the store to leave the core.
 CKIE_VETOR_EM_LINHA V juntar(V v, unsigned m, std::size_t& n) {
   const unsigned baixo = m & 0xFF, alto = m >> 8;
+  // The order read before the counts: so GCC keeps two registers fewer
+  // across the check (fewer saved and restored on each call).
+  const V ordem = ler8_8(compactar[0][baixo].data(), compactar[1][alto].data());
   const auto k = static_cast<std::size_t>(__builtin_popcount(baixo));
   n += k + static_cast<std::size_t>(__builtin_popcount(alto));
-  const V ordem = ler8_8(compactar[0][baixo].data(), compactar[1][alto].data());
   return embaralhar(v, embaralhar(ordem, ler16(emendar[k].data())));
 }
 
