@@ -106,6 +106,15 @@ class Tabela {
     return { cabecalho: d === 1, uf: this.uf, ie: this.ie };
   }
 
+  /** True when `linha` is the header row, or repeats it (cell by cell, missing cells empty). */
+  eCabecalho(linha) {
+    const cab = this.cabecalho;
+    if (!cab || !Array.isArray(linha)) return false;
+    // The state and number cells first: most rows differ there.
+    return celulaDe(linha[this.uf], this.uf) === (cab[this.uf] ?? '') &&
+      celulaDe(linha[this.ie], this.ie) === (cab[this.ie] ?? '') && iguais(linha, cab);
+  }
+
   /** The names of the new columns, as validar-ie writes them in a header: ['veredito'] or ['veredito', 'motivo']. */
   get nomes() { return lerResposta(x.cj_tabela_nomes(this.ponteiro('nomes'))).split('\t'); }
 
@@ -125,9 +134,8 @@ class Tabela {
       return [];
     }
     if (!this.decidida) this.colunas(linha);
+    if (this.eCabecalho(linha)) return this.nomes;
     const uf = celulaDe(linha[this.uf], this.uf), ie = celulaDe(linha[this.ie], this.ie);
-    const cab = this.cabecalho;
-    if (cab && uf === (cab[this.uf] ?? '') && ie === (cab[this.ie] ?? '') && iguais(linha, cab)) return this.nomes;
     let v;
     try {
       dois(uf, ie);
