@@ -50,7 +50,8 @@ test('CampoMascarado: os números de validar-ie --gera, digitados com ou sem sep
           const campo = new V.CampoMascarado(mascara);
           assert.deepEqual([campo.completa, campo.primeiraLacuna], [false, campo.proximaPosicao(0)]);
           const cursores = digitar(campo, texto);
-          assert.ok(cursores.every((c) => c >= 0), `${texto}: ${cursores}`);
+          // Every digit is taken; a separator may be refused where the caret already passed it ("P-").
+          assert.ok(cursores.every((c, i) => c >= 0 || !/[0-9]/.test(texto[i])), `${texto}: ${cursores}`);
           assert.deepEqual([campo.exibido, campo.texto, campo.completa, campo.primeiraLacuna, campo.digitos],
             [numero, numero, true, -1, numero.replace(/[^0-9]/g, '')], `${regras} ${uf} ${texto}`);
           assert.equal(campo.proprioLayout(numero), true);
