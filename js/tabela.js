@@ -55,7 +55,6 @@ class Tabela {
     this.cabecalho = null;  // the header row, once decided to be one
     this.uf = 0;
     this.ie = 1;
-    this.falha = '';
     const n = x.cj_tabela_erro(this.p);
     if (n) {
       const erro = lerResposta(n);
@@ -98,7 +97,7 @@ class Tabela {
     } catch (e) {
       throw renovar(e);
     }
-    if (d < 0) throw new Error(this.falha = lerResposta(x.cj_tabela_erro(p)));
+    if (d < 0) throw new Error(lerResposta(x.cj_tabela_erro(p)));
     this.decidida = true;
     this.cabecalho = d ? celulas : null;
     this.uf = x.cj_tabela_coluna(p, 0);
