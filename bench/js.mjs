@@ -2,10 +2,12 @@
 // brazilian-utils' isValidIE, on the mixed workload of the native benchmarks
 // (bench/gerar_lote: every state, valid, near-miss and random numbers, half
 // with separators), in one run: validar one by one, validarMuitos over the
-// whole list, and conferirLote over the file.
+// whole list, validarLinhas over the file in one thread and in every core's,
+// and conferirLote over the file.
 //   bench/js.sh [LINHAS]            (default 1000000; installs the peer in a temporary folder)
 //   node bench/js.mjs LOTE.tsv PACOTE/index.mjs PAR/brazilian-utils.js
 import { readFileSync } from 'node:fs';
+import { availableParallelism } from 'node:os';
 
 const [arquivo, pacote, par] = process.argv.slice(2);
 const V = await import(pacote);
@@ -42,6 +44,12 @@ function medir(chamadas) {
 }
 
 const isValidIE = P.isValidIE ?? P.default?.isValidIE;
+function soma(u) {
+  let v = 0;
+  for (let i = 0; i < u.length; ++i) v += u[i];
+  return v;
+}
+const fios = Math.min(availableParallelism(), 16);  // the package's default
 const resultados = medir([
   ['brazilian-utils isValidIE(uf, ie)', () => {
     let v = 0;
@@ -59,12 +67,10 @@ const resultados = medir([
     for (let i = 0; i < n; ++i) v += V.validar(ies[i], ufs[i], o) ? 1 : 0;
     return v;
   }],
-  ['validarMuitos(ies, ufs)', () => {
-    const u = V.validarMuitos(ies, ufs);
-    let v = 0;
-    for (let i = 0; i < n; ++i) v += u[i];
-    return v;
-  }],
+  ['validarMuitos(ies, ufs), one thread', () => soma(V.validarMuitos(ies, ufs, { fios: 1 }))],
+  [`validarMuitos(ies, ufs), ${fios} threads`, () => soma(V.validarMuitos(ies, ufs))],
+  ['validarLinhas(Uint8Array) over the file, one thread', () => soma(V.validarLinhas(bytes, { fios: 1 }))],
+  [`validarLinhas(Uint8Array) over the file, ${fios} threads`, () => soma(V.validarLinhas(bytes))],
   ['conferirLote(Uint8Array) over the file', () => V.conferirLote(bytes).contagem.valida],
 ]);
 

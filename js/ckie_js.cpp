@@ -89,19 +89,51 @@ EXPORTAR int cj_validar_em(const char* ie, std::size_t n, int estado, int r) {
 }
 
 // `quantos` numbers, one after the other at `dados`, the k-th ending at
-// `fins[k]` bytes from `dados`, of the states at `estados[k]` in
+// `fins[k]` - `base` bytes from `dados` (a piece of a longer list, whose
+// ends count from its start), of the states at `estados[k]` in
 // ckie::Estados (255: not a known code, never valid). A byte for each into
 // `saida`, 1 valid, 0 not.
 EXPORTAR void cj_validar_lista(const char* dados, const std::uint32_t* fins, const unsigned char* estados,
-                               std::size_t quantos, int r, unsigned char* saida) {
+                               std::size_t quantos, int r, unsigned char* saida, std::uint32_t base) {
   const ckie::Regras rr = regras(r);
-  std::uint32_t de = 0;
+  std::uint32_t de = base;
   for (std::size_t k = 0; k < quantos; ++k) {
     const std::uint32_t ate = fins[k];
     saida[k] = estados[k] < ckie::Estados.size() &&
-               ckie::Validar(texto(dados + de, ate - de), ckie::Estados[estados[k]], rr) == ckie::Veredito::valida;
+               ckie::Validar(texto(dados + (de - base), ate - de), ckie::Estados[estados[k]], rr) ==
+                   ckie::Veredito::valida;
     de = ate;
   }
+}
+
+// The lines of `dados`, each "UF<tab, ; or ,>NUMERO" or, for `estado` >= 0
+// (an index in ckie::Estados; 255: not a known code, never valid), a number
+// of that state: a byte for each into `saida`, 1 valid, 0 not (an empty
+// line, an unknown code). A last line without its line end counts. Answers
+// the number of lines.
+EXPORTAR std::size_t cj_validar_linhas(const char* dados, std::size_t n, int estado, int r, unsigned char* saida) {
+  const ckie::Regras rr = regras(r);
+  const char* p = dados;
+  const char* const fim = dados + n;
+  std::size_t k = 0;
+  while (p < fim) {
+    // The state ends at the first separator before the line end; the
+    // number at the line end. Scanned here: the lines are short, and a call
+    // of memchr or find_first_of for each costs more than the scan.
+    const char* de = p;
+    int e = estado;
+    if (estado < 0) {
+      while (de < fim && *de != '\n' && *de != '\t' && *de != ';' && *de != ',') ++de;
+      e = de < fim && *de != '\n' ? ckie::lote::Indice_Codigo(ckie::Aparar(texto(p, de - p))) : -1;
+      de += de < fim && *de != '\n';
+    }
+    const char* q = de;
+    while (q < fim && *q != '\n') ++q;
+    saida[k++] = e >= 0 && e < static_cast<int>(ckie::Estados.size()) &&
+                 ckie::Validar(texto(de, q - de), ckie::Estados[static_cast<std::size_t>(e)], rr) == ckie::Veredito::valida;
+    p = q + 1;
+  }
+  return k;
 }
 
 EXPORTAR std::size_t cj_mascara(const char* uf, std::size_t m) {

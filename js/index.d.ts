@@ -59,7 +59,23 @@ export function estados(): string[];
  * Muitos números de uma vez: para cada um, 1 se válido para o seu estado, 0 se não
  * (o mesmo que `validar`). `ufs`: um estado para cada número, ou um só para todos.
  */
-export function validarMuitos(ies: readonly string[], ufs: readonly string[] | string, opcoes?: OpcoesRegras): Uint8Array;
+export function validarMuitos(ies: readonly string[], ufs: readonly string[] | string, opcoes?: OpcoesFios): Uint8Array;
+
+export interface OpcoesFios extends OpcoesRegras {
+  /** Quantos threads no Node (por padrão um por núcleo, até 16); nos navegadores, sempre 1. */
+  fios?: number;
+}
+
+export interface OpcoesLinhas extends OpcoesFios {
+  /** O estado de todas as linhas, que então são só o número. */
+  uf?: string;
+}
+
+/**
+ * Um byte por linha de `linhas` (um texto ou os seus bytes UTF-8): 1 se válida.
+ * Cada linha é `UF<tab, ; ou ,>NÚMERO`, ou só o número com `opcoes.uf`.
+ */
+export function validarLinhas(linhas: string | Uint8Array, opcoes?: OpcoesLinhas): Uint8Array;
 
 export interface OpcoesLote extends OpcoesRegras {
   /** --explica: o motivo numa coluna a mais. */

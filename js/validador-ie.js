@@ -17,9 +17,15 @@ let area = 0, capacidade = 0;  // where arguments are written
 let resposta = 0;        // where answers are written
 let carregando = null;
 let na = 0, nb = 0;      // bytes written by the last `dois`
-// A known code in any case -> its index in estados(): a call on one writes
-// only the number. No prototype: no other key answers.
-const INDICE = Object.create(null);
+// A known code in any case -> its index in estados(), so that a call on one
+// writes only the number: by the two letters' places in the alphabet, -1
+// for no state.
+const POR_LETRAS = new Int8Array(26 * 26).fill(-1);
+function indice(uf) {
+  if (uf.length !== 2) return -1;
+  const a = (uf.charCodeAt(0) | 32) - 97, b = (uf.charCodeAt(1) | 32) - 97;
+  return a >>> 0 < 26 && b >>> 0 < 26 ? POR_LETRAS[26 * a + b] : -1;
+}
 const codificador = new TextEncoder();
 const decodificador = new TextDecoder();
 const decodificadorLote = new TextDecoder('utf-8', { ignoreBOM: true });  // a byte-order mark is passed on
@@ -39,10 +45,7 @@ function montar(instancia) {
   capacidade = 0;
   reservar(4096);
   resposta = x.cj_texto();
-  lerResposta(x.cj_estados()).split(' ').forEach((uf, i) => {
-    const [a, b] = uf;
-    for (const c of [a, a.toLowerCase()]) for (const d of [b, b.toLowerCase()]) INDICE[c + d] = i;
-  });
+  lerResposta(x.cj_estados()).split(' ').forEach((uf, i) => { POR_LETRAS[26 * (uf.charCodeAt(0) - 65) + uf.charCodeAt(1) - 65] = i; });
 }
 
 function bytesDoModulo() {
@@ -145,9 +148,9 @@ function validar(ie, uf, opcoes) {
   if (typeof ie !== 'string') texto(ie, 'validar', 'ie');
   if (typeof uf !== 'string') texto(uf, 'validar', 'uf');
   const r = opcoes === undefined ? 1 : regrasDe(opcoes, 'validar');
-  const e = INDICE[uf];
+  const e = indice(uf);
   try {
-    if (e === undefined) {
+    if (e < 0) {
       dois(ie, uf);
       return x.cj_validar(area, na, area + na, nb, r) === 0;
     }
@@ -273,7 +276,7 @@ function validarMuitos(ies, ufs, opcoes) {
     total += a.length;
     if (!um && typeof ufs[i] !== 'string') texto(ufs[i], 'validarMuitos', `ufs[${i}]`);
   }
-  const r = regrasDe(opcoes, 'validarMuitos');
+  const r = regrasDe(opcoes, 'validarMuitos'), fios = fiosDe(opcoes, 'validarMuitos');
   try {
     // Every number written once, one after the other, where each ends and
     // its state's index beside them: one call judges them all.
@@ -282,15 +285,245 @@ function validarMuitos(ies, ufs, opcoes) {
     const fim = area + capacidade;
     const f = new Uint32Array(x.memory.buffer, fins, n);
     const m = m8;
-    const e1 = um ? INDICE[ufs] ?? 255 : 0;
+    const e1 = um ? indice(ufs) & 255 : 0;
     let p = dados;
     for (let i = 0; i < n; ++i) {
       p += escrever(ies[i], p, fim);
       f[i] = p - dados;
-      m[estadosEm + i] = um ? e1 : INDICE[ufs[i]] ?? 255;
+      m[estadosEm + i] = um ? e1 : indice(ufs[i]) & 255;
     }
-    x.cj_validar_lista(dados, fins, estadosEm, n, r, saida);
+    if (fios > 1 && p - dados >= MINIMO_PARALELO) return listaEmParalelo(fins, p, n, r, fios);
+    x.cj_validar_lista(dados, fins, estadosEm, n, r, saida, 0);
     return m8.slice(saida, saida + n);
+  } catch (e) {
+    throw renovar(e);
+  }
+}
+
+// ---- Many numbers in one text, on every core -------------------------------------
+
+// Below this many bytes one thread is quicker than waking the others.
+const MINIMO_PARALELO = 1 << 18;
+// Node's worker_threads and os, where this Node has them without an import
+// (a bundler for the browser sees nothing to resolve): elsewhere one thread.
+const embutido = (nome) => globalThis.process?.getBuiltinModule?.(nome) ?? null;
+
+// The shared `controle` of the workers, in 32-bit slots: each worker's
+// state (0 idle, 1 at work, 2 done), then the run: what to judge (0 lines,
+// 1 a list), the next piece to take, how many, the state index, the rules,
+// the list's length, and of each piece where it starts (a byte of the lines,
+// a number of the list) and how many lines it held.
+const C = { TIPO: 64, PROXIMO: 65, PECAS: 66, ESTADO: 67, REGRAS: 68, QUANTOS: 69, DE: 70, LINHAS: 70 + 257 };
+const MAXIMO_PECAS = 256;
+// The shared buffers are kept for the next call up to this size.
+const GUARDAR = 64 << 20;
+
+// What each worker runs: its own instance of the module, woken through
+// `controle`, taking pieces one after the other until none is left (a
+// worker held up by the machine's other work holds up no more than one
+// piece), reading them from and writing its bytes into the shared buffers
+// it last received on its port. A list is laid out there as validarMuitos
+// writes it: the ends of the numbers, their states, their bytes.
+function trabalhador() {
+  const { workerData, receiveMessageOnPort } = process.getBuiltinModule('node:worker_threads');
+  const { modulo, controle, indice, porta, C, GUARDAR } = workerData;
+  let x = null, m8 = null;
+  const importacoes = {
+    env: { emscripten_notify_memory_growth: () => { m8 = new Uint8Array(x.memory.buffer); } },
+    wasi_snapshot_preview1: {
+      proc_exit: (c) => { throw new WebAssembly.RuntimeError(`o módulo terminou (${c})`); },
+      fd_write: () => 0, fd_close: () => 0, fd_seek: () => 0,
+    },
+  };
+  try {
+    x = new WebAssembly.Instance(modulo, importacoes).exports;
+    x._initialize();
+    m8 = new Uint8Array(x.memory.buffer);
+  } catch {
+    x = null;  // every piece then answers -1: the caller is never left waiting
+  }
+  const c = new Int32Array(controle);
+  let entrada = null, saida = null;
+  function linhas(de, ate) {
+    const n = ate - de, p = x.cj_area(2 * n + 1);
+    if (p === 0) return -1;
+    m8.set(new Uint8Array(entrada, de, n), p);
+    const k = x.cj_validar_linhas(p, n, c[C.ESTADO], c[C.REGRAS], p + n);
+    new Uint8Array(saida, de, k).set(m8.subarray(p + n, p + n + k));
+    return k;
+  }
+  function lista(de, ate) {
+    const n = c[C.QUANTOS], k = ate - de;
+    const fins = new Uint32Array(entrada, 0, n), base = de ? fins[de - 1] : 0, bytes = fins[ate - 1] - base;
+    const a = x.cj_area(6 * k + bytes + 4);
+    if (a === 0) return -1;
+    const f = (a + 3) & ~3, e = f + 4 * k, s = e + k, d = s + k;
+    new Uint32Array(x.memory.buffer, f, k).set(fins.subarray(de, ate));
+    m8.set(new Uint8Array(entrada, 4 * n + de, k), e);
+    m8.set(new Uint8Array(entrada, 6 * n + base, bytes), d);
+    x.cj_validar_lista(d, f, e, k, c[C.REGRAS], s, base);
+    new Uint8Array(saida, de, k).set(m8.subarray(s, s + k));
+    return k;
+  }
+  for (;;) {
+    for (let v; (v = Atomics.load(c, indice)) !== 1;) Atomics.wait(c, indice, v);
+    for (let m; (m = receiveMessageOnPort(porta));) ({ entrada, saida } = m.message);
+    for (let j; (j = Atomics.add(c, C.PROXIMO, 1)) < c[C.PECAS];) {
+      let k = -1;
+      try {
+        if (x) k = (c[C.TIPO] ? lista : linhas)(c[C.DE + j], c[C.DE + j + 1]);
+      } catch {
+        k = -1;
+      }
+      c[C.LINHAS + j] = k;
+    }
+    if (entrada.byteLength > GUARDAR) entrada = saida = null;  // a text that large is not kept alive
+    Atomics.store(c, indice, 2);
+    Atomics.notify(c, indice);
+  }
+}
+
+let equipe = null;  // the workers, once a text large enough asked for them
+
+function montarEquipe(quantos) {
+  const { Worker, MessageChannel } = embutido('node:worker_threads');
+  const controle = new SharedArrayBuffer(4 * (C.LINHAS + MAXIMO_PECAS));
+  const fios = [];
+  for (let indice = 0; indice < quantos; ++indice) {
+    const { port1, port2 } = new MessageChannel();
+    const w = new Worker(`(${trabalhador})()`, {
+      eval: true, workerData: { modulo, controle, indice, porta: port2, C, GUARDAR }, transferList: [port2],
+    });
+    w.unref();  // idle workers keep no program alive
+    port1.unref();
+    fios.push({ w, porta: port1 });
+  }
+  return { fios, c: new Int32Array(controle), entrada: null, saida: null, modulo };
+}
+
+function cores() {
+  const os = embutido('node:os');
+  return os ? Math.min(os.availableParallelism?.() ?? os.cpus().length, 16) : 1;
+}
+
+// How many threads: `opcoes.fios`, by default every core's (up to 16); one
+// where there are none to start.
+function fiosDe(opcoes, funcao) {
+  const fios = opcoes?.fios;
+  if (fios !== undefined && !(Number.isInteger(fios) && fios >= 1))
+    throw new TypeError(`validador-ie: ${funcao}: fios deve ser um inteiro de 1 em diante, não ${JSON.stringify(fios) ?? tipo(fios)}`);
+  return embutido('node:worker_threads') ? Math.min(fios ?? cores(), 64) : 1;  // more gain nothing
+}
+
+// The team of `quantos` workers, its shared buffers of `maximo` bytes in
+// and out at e.dentro and e.fora.
+function equipeCom(quantos, maximo) {
+  if (equipe?.modulo !== modulo || equipe.fios.length < quantos) {
+    for (const f of equipe?.fios ?? []) f.w.terminate();
+    equipe = montarEquipe(quantos);
+  }
+  const e = equipe;
+  if (!e.entrada || e.entrada.byteLength < maximo) {
+    e.entrada = new SharedArrayBuffer(maximo);
+    e.saida = new SharedArrayBuffer(maximo);
+    for (const f of e.fios) f.porta.postMessage({ entrada: e.entrada, saida: e.saida });
+  }
+  e.dentro = new Uint8Array(e.entrada);
+  e.fora = new Uint8Array(e.saida);
+  if (maximo > GUARDAR) e.entrada = e.saida = null;  // as the workers drop them after this run
+  return e;
+}
+
+// Runs the k pieces set in e.c (their starts at C.DE) on `quantos` workers,
+// and waits for them all: how many lines each piece held.
+function rodar(e, quantos, k) {
+  const c = e.c;
+  c[C.PECAS] = k;
+  c[C.PROXIMO] = 0;
+  for (let j = 0; j < quantos; ++j) {
+    Atomics.store(c, j, 1);
+    Atomics.notify(c, j);
+  }
+  for (let j = 0; j < quantos; ++j) {
+    while (Atomics.load(c, j) === 1) Atomics.wait(c, j, 1);
+    Atomics.store(c, j, 0);
+  }
+  const linhas = c.subarray(C.LINHAS, C.LINHAS + k);
+  if (linhas.some((v) => v < 0)) throw new RangeError('validador-ie: não há memória para um texto desse tamanho');
+  return linhas;
+}
+
+// The text's lines judged by `quantos` workers, in pieces of whole lines,
+// four a worker.
+function emParalelo(linhas, estado, r, quantos) {
+  const e = equipeCom(quantos, typeof linhas === 'string' ? 3 * linhas.length : linhas.length);
+  const dados = e.dentro;
+  let n = linhas.length;
+  if (typeof linhas === 'string') n = codificador.encodeInto(linhas, dados).written;
+  else dados.set(linhas);
+  const c = e.c, pecas = Math.min(4 * quantos, MAXIMO_PECAS);
+  let k = 0;
+  for (let de = 0; de < n; ++k) {
+    c[C.DE + k] = de;
+    const i = dados.indexOf(10, Math.max(de, Math.floor((n * (k + 1)) / pecas)));
+    de = i < 0 || i >= n - 1 || k === pecas - 1 ? n : i + 1;
+  }
+  c[C.DE + k] = n;
+  c[C.TIPO] = 0;
+  c[C.ESTADO] = estado;
+  c[C.REGRAS] = r;
+  const feitas = rodar(e, quantos, k);
+  const saida = new Uint8Array(feitas.reduce((t, v) => t + v, 0));
+  for (let j = 0, z = 0; j < k; ++j) {
+    saida.set(e.fora.subarray(c[C.DE + j], c[C.DE + j] + feitas[j]), z);
+    z += feitas[j];
+  }
+  return saida;
+}
+
+// validarMuitos' list, written into the module's memory from `fins` to
+// `fim` (the ends of the n numbers, their states, room for the answers,
+// their bytes), judged by `quantos` workers in pieces of equal count.
+function listaEmParalelo(fins, fim, n, r, quantos) {
+  const e = equipeCom(quantos, fim - fins);
+  e.dentro.set(m8.subarray(fins, fim));
+  const c = e.c, pecas = Math.min(4 * quantos, MAXIMO_PECAS, n);
+  for (let j = 0; j <= pecas; ++j) c[C.DE + j] = Math.floor((n * j) / pecas);
+  c[C.TIPO] = 1;
+  c[C.QUANTOS] = n;
+  c[C.REGRAS] = r;
+  rodar(e, quantos, pecas);
+  return e.fora.slice(0, n);
+}
+
+/**
+ * One byte for each line of `linhas` (a text or its UTF-8 bytes): 1 when
+ * valid. A line is "UF<tab, ; or ,>NUMERO", or only the number when
+ * `opcoes.uf` names the state of them all. In Node, the lines are shared
+ * among `opcoes.fios` threads (every core by default).
+ */
+function validarLinhas(linhas, opcoes) {
+  pronto('validarLinhas');
+  const texto_ = typeof linhas === 'string';
+  if (!texto_ && !(linhas instanceof Uint8Array))
+    throw new TypeError(`validador-ie: validarLinhas: as linhas devem ser um texto ou um Uint8Array, não ${tipo(linhas)}`);
+  const o = opcoesDe(opcoes, 'validarLinhas');
+  const r = regrasDe(opcoes, 'validarLinhas');
+  let estado = -1;
+  if (o.uf !== undefined) {
+    texto(o.uf, 'validarLinhas', 'uf');
+    estado = indice(o.uf) & 255;
+  }
+  const fios = fiosDe(o, 'validarLinhas');
+  const bytes = texto_ ? 3 * linhas.length : linhas.length;
+  if (bytes >= 2 ** 31) throw new RangeError('validador-ie: validarLinhas: um texto de 2 GiB ou mais');
+  if (fios > 1 && bytes >= MINIMO_PARALELO) return emParalelo(linhas, estado, r, fios);
+  try {
+    reservar(2 * bytes + 1);
+    const n = texto_ ? codificador.encodeInto(linhas, m8.subarray(area, area + bytes)).written : linhas.length;
+    if (!texto_) m8.set(linhas, area);
+    const k = x.cj_validar_linhas(area, n, estado, r, area + n);
+    return m8.slice(area + n, area + n + k);
   } catch (e) {
     throw renovar(e);
   }

@@ -50,6 +50,11 @@ const CASOS = [
   [() => V.conferirLote('AC\t1\n', { separador: '|' }), TypeError],
   [() => V.conferirLote('AC\t1\n', { explica: 'sim' }), TypeError],
   [() => V.conferirLote(fluxo(new TextEncoder().encode('AC\t1\n'), 7)), TypeError],
+  [() => V.validarLinhas(['AC\t0100482300112']), TypeError],
+  [() => V.validarLinhas('0100482300112', { uf: 12 }), TypeError],
+  [() => V.validarLinhas('AC\t0100482300112', { fios: 0 }), TypeError],
+  [() => V.validarLinhas('AC\t0100482300112', { fios: 2.5 }), TypeError],
+  [() => V.validarMuitos(['0100482300112'], 'AC', { fios: '4' }), TypeError],
   // Usage errors, as validar-ie words them.
   [() => V.conferirLote('a;b;c\n1;2;3\n'), /^o arquivo tem 3 colunas: diga quais são a UF e a IE com --uf e --ie/],
   [() => V.conferirLote('AC\t1\n', { uf: 0 }), /^--uf: as colunas contam a partir de 1$/],
@@ -64,6 +69,14 @@ const CASOS = [
   [() => V.formatar(GRANDE, 'SP'), ''],
   [() => Array.from(V.validarMuitos([GRANDE, BOM[0]], 'AC')), [0, 1]],
   [() => V.conferirLote(`AC\t${GRANDE}\n`, { explica: true }).saida, `AC\t${GRANDE}\terro\tregistro com mais de 65536 bytes\n`],
+  // Lines: any of the three separators, CR LF, blanks around the state, a
+  // line without a separator, empty, of an unknown state; the last without its end.
+  [() => Array.from(V.validarLinhas('AC\t0100482300112\nac;01.004.823/001-12\r\n AC ,0100482300112\n0100482300112\n\nXX;0100482300112\nAC\t0100482300113\nAC;0100482300112')),
+    [1, 1, 1, 0, 0, 0, 0, 1]],
+  [() => Array.from(V.validarLinhas('0100482300112\n01.004.823/001-12\r\n\n0100482300113', { uf: 'ac' })), [1, 1, 0, 0]],
+  [() => Array.from(V.validarLinhas('0100482300112\n', { uf: 'XX' })), [0]],
+  [() => V.validarLinhas('').length, 0],
+  [() => Array.from(V.validarLinhas(`AC\t${GRANDE}\nAC\t0100482300112\n`)), [0, 1]],
   // A lone surrogate reads as U+FFFD, as TextEncoder writes it: not a digit, not a separator.
   [() => V.validar('0100482300112\uD800', 'AC'), true],
   [() => V.validar('010048230\uDC000112', 'AC'), true],

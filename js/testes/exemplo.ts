@@ -3,9 +3,11 @@
 // the wrong ones (@ts-expect-error) must not.
 import {
   CampoMascarado, Tabela, analisar, conferirLote, detectar, estados, formatar, gerar, iniciar, mascara, mascaras, validar,
-  validarMuitos, zeros,
+  validarLinhas, validarMuitos, zeros,
 } from 'validador-ie';
-import type { Analise, Colunas, Contagem, OpcoesLote, OpcoesTabela, Regras, Resultado, Veredito } from 'validador-ie';
+import type {
+  Analise, Colunas, Contagem, OpcoesLinhas, OpcoesLote, OpcoesTabela, Regras, Resultado, Veredito,
+} from 'validador-ie';
 
 export async function exemplo(arquivo: ReadableStream<Uint8Array>): Promise<number> {
   await iniciar();
@@ -16,7 +18,9 @@ export async function exemplo(arquivo: ReadableStream<Uint8Array>): Promise<numb
   const textos: string[] = [mascara('PE'), zeros('PE'), formatar('0100482300112', 'AC'), gerar('SP', { semente: 42n }),
     gerar('SP', { semente: 7, regras }), a.motivo, ...mascaras('PE'), ...detectar('0100482300112'), ...estados()];
   const bytes: Uint8Array = validarMuitos(['0100482300112'], ['AC']);
-  const mesmos: Uint8Array = validarMuitos(['0100482300112'], 'AC', { regras: 'vigentes' });
+  const mesmos: Uint8Array = validarMuitos(['0100482300112'], 'AC', { regras: 'vigentes', fios: 2 });
+  const ol: OpcoesLinhas = { uf: 'SP', fios: 2, regras };
+  const linhas: Uint8Array = validarLinhas('AC;0100482300112\n') ?? validarLinhas(new Uint8Array(0), ol);
   const opcoes: OpcoesLote = { explica: true, uf: 'UF', ie: 3, separador: ';' };
   const t: Resultado<string> = conferirLote('AC;0100482300112\n', opcoes);
   const b: Resultado<Uint8Array> = conferirLote(new Uint8Array(0));
@@ -42,6 +46,8 @@ export async function exemplo(arquivo: ReadableStream<Uint8Array>): Promise<numb
   const p: Promise<Resultado<string>> = conferirLote('AC\t1\n');
   // @ts-expect-error a separator validar-ie does not take
   conferirLote('AC|1\n', { separador: '|' });
+  // @ts-expect-error lines are one text, not an array
+  validarLinhas(['AC;0100482300112']);
   // @ts-expect-error analisar gives an object
   const s: string = analisar('1', 'AC');
   // @ts-expect-error a row is an array of cells, not a record's text
@@ -49,6 +55,6 @@ export async function exemplo(arquivo: ReadableStream<Uint8Array>): Promise<numb
   // @ts-expect-error the shown text is read-only
   campo.exibido = '';
 
-  return Number(ok) + v.length + textos.length + bytes[0] + mesmos.length + t.saida.length + b.saida.length + c.valida +
+  return Number(ok) + v.length + textos.length + bytes[0] + mesmos.length + linhas.length + t.saida.length + b.saida.length + c.valida +
     (await p).saida.length + s.length + cursor + mostrado.length + col.uf + novas.length + ct.valida;
 }

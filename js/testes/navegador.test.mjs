@@ -24,6 +24,7 @@ export async function conferir(casos) {
     r[regras] = {
       analisar: casos.map(([uf, n]) => V.analisar(n, uf, { regras })),
       muitos: Array.from(V.validarMuitos(casos.map((c) => c[1]), casos.map((c) => c[0]), { regras })),
+      linhas: Array.from(V.validarLinhas(texto.repeat(80), { regras })),  // past the size that Node would share among threads
       lote: V.conferirLote(texto, { regras, explica: true }).saida,
       fluxo: new TextDecoder().decode((await V.conferirLote(new Blob([texto]).stream(), { regras })).saida),
     };
@@ -108,6 +109,7 @@ test('no Chromium, na página e num Web Worker, as respostas de validar-ie', asy
       const q = r[onde][regras];
       assert.deepEqual(q.analisar, esperado, `${onde} ${regras}`);
       assert.deepEqual(q.muitos, esperado.map((e) => (e.veredito === 'valida' ? 1 : 0)), `${onde} ${regras}`);
+      assert.deepEqual(q.linhas, Array(80).fill(q.muitos).flat(), `${onde} ${regras}`);
       assert.equal(q.lote, explicado, `${onde} ${regras}`);
       assert.equal(q.fluxo, nativo(), `${onde} ${regras}`);
     }

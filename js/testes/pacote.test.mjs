@@ -74,7 +74,13 @@ for (const regras of REGRAS) {
     muitos: Array.from(V.validarMuitos(casos.map((c) => c[1]), casos.map((c) => c[0]), o)),
     formatar: casos.map(([uf, n]) => V.formatar(n, uf, o)),
     detectar: casos.map(([, n]) => V.detectar(n, o).join(' ')),
+    linhas: Array.from(V.validarLinhas(texto, { regras, fios: 1 })),
   };
+  // Thrice the set, large enough to be shared among threads, once each way of writing it.
+  const tres = p.linhas.join('').repeat(3), tresCasos = [...casos, ...casos, ...casos];
+  p.emFios = [texto.repeat(3), new TextEncoder().encode(texto.repeat(3))]
+    .every((t) => Array.from(V.validarLinhas(t, { regras, fios: 3 })).join('') === tres) &&
+    Array.from(V.validarMuitos(tresCasos.map((c) => c[1]), tresCasos.map((c) => c[0]), { regras, fios: 3 })).join('') === tres;
   for (const uf of r.estados) r.gerar[regras + uf] = V.gerar(uf, { regras, semente: semente + uf.charCodeAt(0) });
   for (const explica of [false, true]) {
     const ol = { regras, explica };
@@ -132,6 +138,7 @@ for (const forma of ['mjs', 'cjs']) {
         assert.deepEqual(q.analisar[i], doMotor(palavra, motivo), `${regras} ${uf}\t${n}`);
         assert.equal(q.validar[i], palavra === 'valida', `${regras} ${uf}\t${n}`);
         assert.equal(q.muitos[i], palavra === 'valida' ? 1 : 0, `${regras} ${uf}\t${n}`);
+        assert.equal(q.linhas[i], palavra === 'valida' ? 1 : 0, `${regras} ${uf}\t${n}`);
       });
       // One process a call: a sample of the cases.
       for (let k = 0; k < 40; ++k) {
@@ -142,6 +149,7 @@ for (const forma of ['mjs', 'cjs']) {
         const d = nativo('--regras', regras, '--detecta', n);
         assert.equal(q.detectar[i], d.stdout.trimEnd().split('\n').join(' '), `--detecta ${n}`);
       }
+      assert.ok(q.emFios, 'validarLinhas and validarMuitos in threads answer as in one');
       for (const uf of ESTADOS) {
         const g = nativo('--regras', regras, '--gera', uf, '--semente', String(semente + uf.charCodeAt(0)));
         assert.equal(r.gerar[regras + uf], g.stdout.trimEnd(), `--gera ${uf}`);
@@ -165,4 +173,10 @@ for (const forma of ['mjs', 'cjs']) {
 test('ES module e CommonJS dão as mesmas respostas', (t) => {
   if (!respostas.mjs || !respostas.cjs) return t.skip('a run above failed');
   assert.deepEqual(respostas.cjs, respostas.mjs);
+});
+
+test('o pacote leva a licença do projeto', () => {
+  const instalado = join(p.dir, 'node_modules/validador-ie');
+  assert.equal(JSON.parse(readFileSync(join(instalado, 'package.json'), 'utf8')).license, 'MIT');
+  assert.equal(readFileSync(join(instalado, 'LICENSE'), 'utf8'), readFileSync(new URL('../../LICENSE', import.meta.url), 'utf8'));
 });

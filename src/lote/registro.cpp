@@ -706,12 +706,16 @@ Decisao Decidir(std::string_view primeiro, std::string_view fim, const Opcoes& o
   c.exatos = nenhuma_dada && n <= 2;
   c.campos = std::max<std::size_t>(n, 2);
 
-  // Unnamed columns: a first record whose number holds no digit and whose
-  // state is no state names them.
+  // Unnamed columns: a first record whose state and number hold no digit
+  // and whose state is no state names them. (A number in the state's place
+  // is a record with its columns the other way round: taken for a header,
+  // every record like it would then pass unjudged as its repeat.)
   if (!d.cabecalho && std::max(c.coluna_uf, c.coluna_ie) < n) {
     const std::string_view uf = textos[c.coluna_uf], ie = textos[c.coluna_ie];
-    d.cabecalho = !uf.empty() && Indice_Uf(uf) < 0 && !E_Isento(ie) &&
-                  std::none_of(ie.begin(), ie.end(), [](char ch) { return ch >= '0' && ch <= '9'; }) &&
+    auto sem_digito = [](std::string_view t) {
+      return std::none_of(t.begin(), t.end(), [](char ch) { return ch >= '0' && ch <= '9'; });
+    };
+    d.cabecalho = !uf.empty() && Indice_Uf(uf) < 0 && !E_Isento(ie) && sem_digito(ie) && sem_digito(uf) &&
                   !normalizar(uf).empty() && !normalizar(ie).empty() && !sem_numero(ie);
   }
   if (d.cabecalho) c.cabecalho = primeiro;

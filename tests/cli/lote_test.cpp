@@ -293,6 +293,13 @@ TEST(Lote, ColunasPorNomeOuPosicao) {
   explica.explica = true;
   EXPECT_EQ(ler("x;790443516292;SP\ny;1\n", explica).saida,
             "x;790443516292;SP;valida;\ny;1;;erro;registro sem a coluna 3\n");
+  // Columns given the other way round: each record judged, none taken for a header.
+  Opcoes trocadas;
+  trocadas.uf.posicao = 2, trocadas.ie.posicao = 1, trocadas.explica = true;
+  const Resultado r = ler("SP;790443516292\nSP;790443516292\n", trocadas);
+  EXPECT_EQ(r.saida, "SP;790443516292;erro;estado desconhecido: «790443516292»\n"
+                     "SP;790443516292;erro;estado desconhecido: «790443516292»\n");
+  EXPECT_EQ(r.contagem.erro, 2u);
   // A separator given: the others are characters.
   Opcoes virgula;
   virgula.separador = ',';
