@@ -23,8 +23,8 @@ tests/pacote/testar.sh
 # does, Ctrl-C, and a C program linking ckie.dll.
 tests/windows/testar.sh build/release/src/cli/validar-ie
 
-# The web page: built with emscripten, its engine checked against the native
-# validar-ie in node, the page itself in headless Chromium.
+# The web page: built with emscripten on the npm package, its engine checked
+# against the native validar-ie in node, the page itself in headless Chromium.
 web/testar.sh
 
 # The npm package: its tarball installed into fresh projects, checked against

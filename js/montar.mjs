@@ -8,11 +8,12 @@ import { join } from 'node:path';
 const [fonte, wasm, versao, pacote] = process.argv.slice(2);
 const ler = (f) => readFileSync(join(fonte, f), 'utf8');
 const marca = "const WASM = '@WASM@';";
-const corpo = ler('validador-ie.js');
+// The engine and the batch, then the masked field and the table's rows, in one scope.
+const corpo = ['validador-ie.js', 'campo.js', 'tabela.js'].map(ler).join('');
 if (!corpo.includes(marca)) throw new Error('validador-ie.js: the place of the module is missing');
 const codigo = corpo.replace(marca, `const WASM = '${readFileSync(wasm).toString('base64')}';`);
 const nomes = ['iniciar', 'validar', 'analisar', 'mascara', 'mascaras', 'zeros', 'formatar', 'gerar', 'detectar',
-  'estados', 'conferirLote', 'validarMuitos', 'validarLinhas'];
+  'estados', 'conferirLote', 'validarMuitos', 'validarLinhas', 'CampoMascarado', 'Tabela'];
 const lista = nomes.join(', ');
 const cabeca = `// validador-ie ${versao}: a Inscrição Estadual de cada um dos 27 estados, conferida em WebAssembly.\n`;
 

@@ -20,4 +20,4 @@ cd js/testes
 if [[ ! -f node_modules/.package-lock.json || package-lock.json -nt node_modules/.package-lock.json ]]; then
   npm ci --ignore-scripts --no-audit --no-fund --loglevel=error
 fi
-node --test pacote.test.mjs entradas.test.mjs tipos.test.mjs navegador.test.mjs
+node --test pacote.test.mjs entradas.test.mjs campo_tabela.test.mjs tipos.test.mjs navegador.test.mjs

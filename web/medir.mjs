@@ -70,14 +70,14 @@ try {
   anotar('load to first verdict (median of 15)', `${mediana(primeiros).toFixed(1)} ms`);
 
   const p = await abrirPagina(navegador);
-  // The engine through the page's own module, on the first 200,000 lines.
+  // The engine through the page's own module (the npm package's), on the first 200,000 lines.
   const motor = await p.evaluate((pares) => {
     const M = window.CKIE;
     let melhor = Infinity, valida = 0;
     for (let r = 0; r < 5; ++r) {
       const t = performance.now();
       valida = 0;
-      for (const [uf, n] of pares) valida += M.validar(n, uf, true) === 0;
+      for (const [uf, n] of pares) valida += M.validar(n, uf);
       melhor = Math.min(melhor, performance.now() - t);
     }
     return { ms: melhor, valida };

@@ -1,8 +1,13 @@
-'use strict';
 // The page: the entry field shaped by the window's own mask model, the state
 // list completing as typed, the verdict in the system's texts with the reason,
-// and spreadsheets checked in a worker by validar-ie's batch reader.
-(() => {
+// and spreadsheets checked in a worker by validar-ie's batch reader; all of it
+// through the npm package validador-ie, bundled with this script.
+import * as ie from 'validador-ie';
+
+const { CampoMascarado, analisar, estados, iniciar, mascara, mascaras } = ie;
+const VEREDITOS = ['valida', 'invalida', 'erro'];
+
+export function pagina() {
   const TEXTOS = [
     'A IE fornecida foi validada.',
     'A IE fornecida não foi validada.',
@@ -36,10 +41,10 @@
     return;
   }
 
-  CriarCKIE().then((M) => {
-    window.CKIE = M;  // the engine, for the console
-    const ESTADOS = M.estados().split(' ');
-    const campo = new M.Campo();
+  iniciar().then(() => {
+    window.CKIE = ie;  // the engine, for the console
+    const ESTADOS = estados();
+    const campo = new CampoMascarado();
     let atual = '';         // the state the field is shaped for
     let alterado = false;   // typed into since the page last set it
     let visita = false;     // within one visit to the field: leaving for another window ends none
@@ -53,8 +58,8 @@
     }
 
     function mostrar(cursor) {
-      if (inscricao.value !== campo.exibido()) limparVeredito();
-      inscricao.value = campo.exibido();
+      if (inscricao.value !== campo.exibido) limparVeredito();
+      inscricao.value = campo.exibido;
       inscricao.setSelectionRange(cursor, cursor);  // kept for the next focus too
     }
 
@@ -72,19 +77,19 @@
     const contar = (t) => [...t].filter(eDigito).length;
 
     function formasDe(uf) {
-      const mascaras = vigentes() ? M.mascaras(uf, true).split(' ') : [M.mascara(uf)];
-      return mascaras.map((m) => ({ mascara: m, n: contar(m), letra: m.startsWith('P') })).sort((a, b) => a.n - b.n);
+      const todas = vigentes() ? mascaras(uf, { regras: 'vigentes' }) : [mascara(uf)];
+      return todas.map((m) => ({ mascara: m, n: contar(m), letra: m.startsWith('P') })).sort((a, b) => a.n - b.n);
     }
 
     // The caret after `k` digit positions of the current mask.
     function aposDigitos(k) {
-      const m = campo.mascara();
+      const m = campo.mascara;
       let p = 0;
       for (; p < m.length && k > 0; ++p) k -= m[p] === '0';
       return campo.proximaPosicao(p);
     }
 
-    const formaAtual = () => formas.find((f) => f.mascara === campo.mascara());
+    const formaAtual = () => formas.find((f) => f.mascara === campo.mascara);
     // The next longer form of the same kind, if any.
     const maisLonga = () => formas.find((f) => f.letra === formaAtual()?.letra && f.n > formaAtual().n);
 
@@ -93,10 +98,10 @@
     function reformar(cursor, letra = formaAtual()?.letra ?? false, forma = undefined) {
       const proprias = formas.filter((f) => f.letra === letra);
       if (formas.length < 2 || !proprias.length) return cursor;
-      const n = campo.digitosMantidos().length;  // those a shorter state kept aside too
+      const n = campo.digitosMantidos.length;  // those a shorter state kept aside too
       forma ??= proprias.find((f) => f.n >= n) ?? proprias[proprias.length - 1];
-      if (forma.mascara === campo.mascara()) return cursor;
-      const k = contar(campo.exibido().slice(0, cursor));
+      if (forma.mascara === campo.mascara) return cursor;
+      const k = contar(campo.exibido.slice(0, cursor));
       campo.definir(forma.mascara);
       return aposDigitos(k);
     }
@@ -110,14 +115,14 @@
       const letras = [...texto];
       for (let i = 0; i < letras.length; ++i) {
         const c = letras[i];
-        const novo = campo.digitar(cursor, c.length === 1 ? c.charCodeAt(0) : 0xfffd, colado);
+        const novo = campo.digitar(cursor, c, colado);
         if (novo >= 0) {
           mudou ||= eDigito(c);
           cursor = reformar(novo);
         } else if (eDigito(c) && maisLonga()) {
           cursor = reformar(cursor, undefined, maisLonga());  // a digit past the form: the next form
           --i;
-        } else if ((c === 'P' || c === 'p') && formas.some((f) => f.letra) && !campo.mascara().startsWith('P')) {
+        } else if ((c === 'P' || c === 'p') && formas.some((f) => f.letra) && !campo.mascara.startsWith('P')) {
           cursor = reformar(cursor, true);
           mudou = true;
         } else {
@@ -142,7 +147,7 @@
 
     function apagar(antes, inicio, fim) {
       let cursor = inicio;
-      const letra = campo.mascara().startsWith('P');
+      const letra = campo.mascara.startsWith('P');
       if (fim > inicio) campo.apagar(inicio, fim);
       else if (antes) cursor = campo.apagarAntes(inicio);
       else campo.apagar(inicio, campo.proximaPosicao(inicio) + 1);
@@ -167,13 +172,13 @@
     });
     // An edit that could not be cancelled (an input method's) is undone.
     inscricao.addEventListener('input', () => {
-      if (inscricao.value !== campo.exibido()) mostrar(campo.proximaPosicao(0));
+      if (inscricao.value !== campo.exibido) mostrar(campo.proximaPosicao(0));
     });
     // A caret past the first blank position goes back to it: typing there
     // would leave a hole, and at the end would be refused.
     function ajustarCursor() {
       const { selectionStart: inicio, selectionEnd: fim } = inscricao;
-      const lacuna = campo.primeiraLacuna();
+      const lacuna = campo.primeiraLacuna;
       if (inicio === fim && lacuna >= 0 && inicio > lacuna) inscricao.setSelectionRange(lacuna, lacuna);
     }
     inscricao.addEventListener('focus', () => {
@@ -196,7 +201,7 @@
 
     // Shapes the field for `uf`, keeping the digits typed; again when the rules change.
     function aplicar(uf, regrasMudaram = false) {
-      if (!M.mascara(uf) || (uf === atual && !regrasMudaram)) return;
+      if (!mascara(uf) || (uf === atual && !regrasMudaram)) return;
       limparVeredito();
       atual = uf;
       formas = formasDe(uf);
@@ -253,22 +258,22 @@
 
     formulario.addEventListener('submit', (e) => {
       e.preventDefault();
-      if (alterado && !campo.completa()) {
+      if (alterado && !campo.completa) {
         veredito.className = 'recusa';
         veredito.replaceChildren(paragrafo('texto', RECUSA));
         visita = true;  // back to the same visit: Escape still undoes it
         inscricao.focus();
-        const lacuna = campo.primeiraLacuna();
+        const lacuna = campo.primeiraLacuna;
         inscricao.setSelectionRange(lacuna, lacuna);
         return;
       }
-      const r = M.conferir(campo.texto(), estado.value.trim(), vigentes());
-      mostrarVeredito(r.veredito, r.motivo);
+      const r = analisar(campo.texto, estado.value.trim(), { regras: vigentes() ? 'vigentes' : 'classicas' });
+      mostrarVeredito(VEREDITOS.indexOf(r.veredito), r.motivo);
     });
 
     // ---- Spreadsheets ---------------------------------------------------------------
 
-    const fonte = `${$('motor').textContent}\n${$('trabalhador').textContent}`;
+    const fonte = $('programa').textContent;  // the worker runs this same script
     let trabalho = null, ultimo = null;
 
     // What a file that is no text is, from its first bytes: the batch reader
@@ -310,6 +315,7 @@
     // The reader's words are validar-ie's; the page names its own controls.
     const TERMOS = [
       [/com --uf e --ie \(nome ou posição\)/, 'em “Colunas e separador” (o nome no cabeçalho ou a posição)'],
+      [/com --uf e --ie \(nome, posição ou letra\)/, 'em “Colunas e separador” (o nome no cabeçalho, a posição ou a letra)'],
       [/--uf e --ie indicam a mesma coluna/, 'a coluna da UF e a do número são a mesma'],
       [/^--uf\b/, 'Coluna da UF'],
       [/^--ie\b/, 'Coluna do número'],
@@ -422,4 +428,4 @@
     mostrar(campo.proximaPosicao(0));
     document.documentElement.dataset.pronto = String(performance.now());
   }, semWebAssembly);
-})();
+}

@@ -1,8 +1,8 @@
 // Workbooks in, workbooks out: an .xlsx or .ods read in the worker and given
 // back with the verdict column (and the reason) after the sheet's last used
 // column. Every other part of the zip is copied byte for byte; the sheet's XML
-// is copied through, only the new cells inserted. The judging is the engine's
-// (`Planilha` in the bindings): here are only the zip, the XML and the cells.
+// is copied through, only the new cells inserted. The judging is the npm
+// package's (its `Tabela`): here are only the zip, the XML and the cells.
 // Bundled with fflate (deflate and its CRC) and saxes (XML) into one script.
 import { ZipDeflate } from 'fflate';
 import { SaxesParser } from 'saxes';
@@ -498,10 +498,10 @@ export async function reconhecer(arquivo) {
 // ---- Checking -----------------------------------------------------------------
 
 // Reads the sheet named `nome` (the first when '') of a recognised workbook,
-// judging each row with `planilha` (the engine's Planilha), and gives
+// judging each row with `tabela` (the package's Tabela), and gives
 // {resultado: Blob, planilhas: names, planilha: the one read}.
 // `progresso(fracao)` as the sheet goes by.
-export async function conferir(arquivo, { formato, zip }, nome, planilha, explica, progresso = () => {}) {
+export async function conferir(arquivo, { formato, zip }, nome, tabela, progresso = () => {}) {
   const { planilhas, textos } = await formato.abrir(arquivo, zip);
   if (!planilhas.length) throw new Recusa('o livro não tem nenhuma planilha de células');
   const indice = nome ? planilhas.findIndex((p) => p.nome === nome) : 0;
@@ -516,7 +516,7 @@ export async function conferir(arquivo, { formato, zip }, nome, planilha, explic
     celula(c, s) { col = c, span = s; },
     fimCelula(_tem, _s, usada) { if (usada) ultima = Math.max(ultima, col + span - 1); },
   }, indice));
-  const novas = explica ? [ultima + 1, ultima + 2] : [ultima + 1];
+  const novas = tabela.nomes.map((_, k) => ultima + 1 + k);
   const primeiraNova = novas[0], ultimaNova = novas[novas.length - 1];
 
   // Second pass: the part copied through, the verdicts inserted.
@@ -538,27 +538,27 @@ export async function conferir(arquivo, { formato, zip }, nome, planilha, explic
     if (pendentes >= 1 << 16) esvaziar(false);
   };
 
-  let decidido = false, colunaUf = 0, colunaIe = 1;
+  let decidido = false, proxima = 0;
   // The texts of a row's new cells, once its cells up to the last used column
-  // are read; null for a row with no value.
+  // are read; null for a row with no value. The first row with a value
+  // decides the columns; rows with none between those judged (missing from
+  // the sheet, or empty) count as em branco, as validar-ie counts them.
   const textosNovos = (linha) => {
     if (!linha.tem) return null;
+    const celulas = Array.from({ length: ultima + 1 }, (_, i) => linha.celulas.get(i) ?? '');
     if (!decidido) {
       decidido = true;
-      const primeira = [];
-      for (let i = 0; i <= ultima; ++i) primeira.push(linha.celulas.get(i) ?? '');
-      const erro = planilha.decidir(primeira.join('\0'));
-      if (erro) throw new Recusa(erro);
-      colunaUf = planilha.colunaUf(), colunaIe = planilha.colunaIe();
-      if (planilha.cabecalho()) {
-        linha.cabecalho = true;
-        const j = planilha.nomes();
-        return explica ? [j.veredito, j.motivo] : [j.veredito];
+      try {
+        tabela.colunas(celulas, ultima + 1);
+      } catch (e) {
+        throw new Recusa(e.message);
       }
+    } else if (linha.n > proxima) {
+      tabela.emBranco(linha.n - proxima);
     }
-    let j;
-    for (let k = 0; k < linha.repeticoes; ++k) j = planilha.julgar(linha.celulas.get(colunaUf) ?? '', linha.celulas.get(colunaIe) ?? '');
-    return explica ? [j.veredito, j.motivo] : [j.veredito];
+    proxima = linha.n + linha.repeticoes;
+    linha.cabecalho = tabela.eCabecalho(celulas);
+    return tabela.julgar(celulas, linha.repeticoes);
   };
 
   const tamanho = Math.max(1, parte.comprimido);
@@ -605,12 +605,8 @@ export async function conferir(arquivo, { formato, zip }, nome, planilha, explic
         if (celula.solta) c.retomar(c.posicao);
         if (!tem) return;
         linha.tem = true;
-        if (!decidido) {
-          for (let k = 0; k < celula.span; ++k) linha.celulas.set(celula.col + k, s);
-          linha.estilo = formato.estilo(celula.no);
-        } else {
-          for (const alvo of [colunaUf, colunaIe]) if (alvo >= celula.col && alvo < celula.col + celula.span) linha.celulas.set(alvo, s);
-        }
+        for (let k = 0; k < celula.span && celula.col + k <= ultima; ++k) linha.celulas.set(celula.col + k, s);
+        linha.estilo = formato.estilo(celula.no);
       },
       fimLinha(aberta) {
         if (linha.feita || !aberta) return;

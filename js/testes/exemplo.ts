@@ -2,10 +2,12 @@
 // (exemplo.mts) and as CommonJS (exemplo.cts): the right calls type-check,
 // the wrong ones (@ts-expect-error) must not.
 import {
-  analisar, conferirLote, detectar, estados, formatar, gerar, iniciar, mascara, mascaras, validar, validarLinhas, validarMuitos,
-  zeros,
+  CampoMascarado, Tabela, analisar, conferirLote, detectar, estados, formatar, gerar, iniciar, mascara, mascaras, validar,
+  validarLinhas, validarMuitos, zeros,
 } from 'validador-ie';
-import type { Analise, Contagem, OpcoesLinhas, OpcoesLote, Regras, Resultado, Veredito } from 'validador-ie';
+import type {
+  Analise, Colunas, Contagem, OpcoesLinhas, OpcoesLote, OpcoesTabela, Regras, Resultado, Veredito,
+} from 'validador-ie';
 
 export async function exemplo(arquivo: ReadableStream<Uint8Array>): Promise<number> {
   await iniciar();
@@ -24,6 +26,15 @@ export async function exemplo(arquivo: ReadableStream<Uint8Array>): Promise<numb
   const b: Resultado<Uint8Array> = conferirLote(new Uint8Array(0));
   const f: Resultado<Uint8Array> = await conferirLote(arquivo, { regras });
   const c: Contagem = f.contagem;
+  const campo = new CampoMascarado('00.0.000.0000000-0');
+  const cursor: number = campo.digitar(0, '1', false) + campo.apagarAntes(1) + campo.primeiraLacuna;
+  const mostrado: string = campo.exibido + campo.texto + campo.digitosMantidos;
+  campo.fim();
+  const ot: OpcoesTabela = { uf: 'B', ie: 3, explica: true, regras };
+  const tabela = new Tabela(ot);
+  const col: Colunas = tabela.colunas(['UF', 'IE', null, 12], 4);
+  const novas: string[] = tabela.julgar(['SP', '110042490114'], 2);
+  const ct: Contagem = tabela.contagem;
 
   // @ts-expect-error the number as a number
   validar(100482300112, 'AC');
@@ -39,7 +50,11 @@ export async function exemplo(arquivo: ReadableStream<Uint8Array>): Promise<numb
   validarLinhas(['AC;0100482300112']);
   // @ts-expect-error analisar gives an object
   const s: string = analisar('1', 'AC');
+  // @ts-expect-error a row is an array of cells, not a record's text
+  tabela.julgar('SP\t1');
+  // @ts-expect-error the shown text is read-only
+  campo.exibido = '';
 
   return Number(ok) + v.length + textos.length + bytes[0] + mesmos.length + linhas.length + t.saida.length + b.saida.length + c.valida +
-    (await p).saida.length + s.length;
+    (await p).saida.length + s.length + cursor + mostrado.length + col.uf + novas.length + ct.valida;
 }

@@ -75,32 +75,11 @@ class Juiz final : public planilha::Visitante {
 
   // The columns, from the first row with content; true when it names them.
   bool decidir(const planilha::Linha& l) {
-    std::string r;
-    for (std::size_t i = 0; i < std::max(largura_, l.celulas.size()); ++i) {
-      if (i > 0) r += '\t';
-      campo(r, celula(l, i), '\t');
-    }
-    Opcoes o = pedido_.opcoes;
-    o.separador = '\t';
-    Decisao d = Decidir(r, "\n", o);
-    // A column named by letters (C, AB) that is no header's name.
-    for (int vez = 0; vez < 2 && !d.erro.empty(); ++vez) {
-      Coluna& c = d.erro.starts_with("--uf:") ? o.uf : o.ie;
-      if (!d.erro.starts_with("--uf:") && !d.erro.starts_with("--ie:")) break;
-      const long k = planilha::Coluna_Das_Letras(c.nome);
-      if (k < 0) break;
-      c = {static_cast<std::size_t>(k) + 1, ""};
-      d = Decidir(r, "\n", o);
-    }
+    Decisao d = Decidir_Celulas(l.celulas, largura_, pedido_.opcoes);
     if (!d.erro.empty()) throw planilha::Erro(d.erro);
     configuracao_ = d.configuracao;
     if (d.cabecalho) cabecalho_ = l.celulas;
     uf_ = configuracao_.coluna_uf, ie_ = configuracao_.coluna_ie;
-    // A sheet's rows have no fields to count: one narrower than the columns
-    // it is asked for is a mistake of the request.
-    if (std::max(uf_, ie_) >= largura_)
-      throw planilha::Erro("a planilha tem " + std::to_string(largura_) + (largura_ == 1 ? " coluna" : " colunas") +
-                           ": diga quais são a UF e a IE com --uf e --ie (nome, posição ou letra)");
     decidido_ = true;
     return d.cabecalho;
   }

@@ -16,6 +16,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "CKIE.h"
 #include "plataforma.h"
@@ -213,6 +214,21 @@ struct Decisao {
 
 // Fixes the configuration from the first record (without its line end).
 Decisao Decidir(std::string_view primeiro, std::string_view fim, const Opcoes& opcoes);
+
+// ---- A sheet's rows ----------------------------------------------------------
+
+// The widest sheet either spreadsheet program makes: columns A to XFD.
+inline constexpr std::size_t maximo_colunas = 16384;
+// The 0-based column that 1 to 3 letters name as a spreadsheet does (A: 0,
+// AB: 27, any case), up to XFD; -1 for any other text.
+long Coluna_Das_Letras(std::string_view s);
+// Fixes the configuration from a sheet's first row with content, `celulas`
+// its cells from column A, `largura` the sheet's used columns: as the
+// first record of a TSV of those cells decides, but a column named by
+// --uf or --ie that is no header's name may be the sheet's letters (C, AB),
+// and a column past the sheet's width is a usage error. validar-ie and the
+// page decide a workbook's columns so.
+Decisao Decidir_Celulas(const std::vector<std::string>& celulas, std::size_t largura, const Opcoes& opcoes);
 
 // Writes a header record with the new columns' names.
 void Cabecalho(const Configuracao& c, std::string_view registro, std::string_view fim, Saida& saida);

@@ -19,6 +19,8 @@
 #include <functional>
 #include <map>
 
+#include "lote.h"
+
 namespace ckie::planilha {
 
 struct TPasta::Dados {
@@ -50,7 +52,8 @@ namespace {
 
 constexpr std::string_view mime_ods = "application/vnd.oasis.opendocument.spreadsheet";
 constexpr std::size_t pedaco = std::size_t{1} << 16;  // bytes inflated at a time
-constexpr std::size_t maximo_colunas = 16384;        // XFD, the widest either program makes
+using lote::maximo_colunas;  // XFD, the widest either program makes
+using lote::Coluna_Das_Letras;
 
 std::string_view local(const char* nome) {
   const char* p = std::strrchr(nome, ':');
@@ -976,17 +979,6 @@ std::string Letras(std::size_t coluna) {
   std::string s;
   for (std::size_t n = coluna + 1; n > 0; n = (n - 1) / 26) s.insert(s.begin(), static_cast<char>('A' + (n - 1) % 26));
   return s;
-}
-
-long Coluna_Das_Letras(std::string_view s) {
-  if (s.empty() || s.size() > 3) return -1;
-  long n = 0;
-  for (char c : s) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    if (c < 'A' || c > 'Z') return -1;
-    n = n * 26 + (c - 'A' + 1);
-  }
-  return n <= static_cast<long>(maximo_colunas) ? n - 1 : -1;
 }
 
 std::string Decimal(std::string_view s) {

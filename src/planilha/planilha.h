@@ -108,10 +108,9 @@ class TPasta {
   Tipo tipo_;
 };
 
-// Column letters of a 0-based column (0: A, 26: AA); and back, -1 when `s`
-// is not 1 to 3 letters up to XFD.
+// Column letters of a 0-based column (0: A, 26: AA); the batch reader's
+// Coluna_Das_Letras reads them back.
 std::string Letras(std::size_t coluna);
-long Coluna_Das_Letras(std::string_view s);
 
 // A number as stored in a cell (1.5E3, -0.25, 3.9105610079E10) in plain
 // decimal digits, exactly, without exponent; `s` itself when it is no number.

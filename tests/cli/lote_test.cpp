@@ -332,6 +332,43 @@ TEST(Lote, ColunasQueNaoSeSabe) {
   }
 }
 
+// A sheet's first row: its cells as a TSV record, the spreadsheet's letters
+// where a name is no header's, and never a column past the sheet's width.
+TEST(Lote, ColunasDeUmaPlanilha) {
+  using ckie::lote::Coluna;
+  struct {
+    std::vector<std::string> celulas;
+    std::size_t largura;
+    Coluna uf, ie;
+    std::size_t coluna_uf, coluna_ie;
+    bool cabecalho;
+    const char* erro;
+  } casos[] = {
+      {{"Cliente", "UF", "IE"}, 3, {}, {}, 1, 2, true, ""},
+      {{"Cliente", "Estado", "Número"}, 3, {0, "b"}, {0, "C"}, 1, 2, true, ""},
+      {{"Cliente", "Estado", "Número"}, 3, {0, "Estado"}, {3, ""}, 1, 2, true, ""},
+      // A cell with a tab or a quote stays one field.
+      {{"a\tb", "UF", "IE \"x\""}, 3, {}, {0, "ie \"x\""}, 1, 2, true, ""},
+      // Past XFD no letters; a header's name given twice is no guess at letters.
+      {{"Cliente", "UF", "IE"}, 3, {0, "XFE"}, {}, 0, 0, false, "--uf: não há coluna \"XFE\" no cabeçalho"},
+      {{"B", "X", "Y"}, 3, {0, "B"}, {0, "B"}, 0, 0, false, "--uf e --ie indicam a mesma coluna"},
+      {{"SP"}, 1, {}, {}, 0, 0, false,
+       "a planilha tem 1 coluna: diga quais são a UF e a IE com --uf e --ie (nome, posição ou letra)"},
+      // Cells missing at the end of the first row: the sheet's width counts.
+      {{"SP", "110042490114"}, 4, {1, ""}, {2, ""}, 0, 1, false, ""},
+  };
+  for (const auto& c : casos) {
+    Opcoes o;
+    o.uf = c.uf, o.ie = c.ie;
+    const ckie::lote::Decisao d = ckie::lote::Decidir_Celulas(c.celulas, c.largura, o);
+    EXPECT_EQ(d.erro, c.erro) << c.celulas[0];
+    if (!d.erro.empty()) continue;
+    EXPECT_EQ(d.configuracao.coluna_uf, c.coluna_uf) << c.celulas[0];
+    EXPECT_EQ(d.configuracao.coluna_ie, c.coluna_ie) << c.celulas[0];
+    EXPECT_EQ(d.cabecalho, c.cabecalho) << c.celulas[0];
+  }
+}
+
 TEST(Lote, ContagensSeSomam) {
   ckie::lote::Contagem a{1, 2, 3, 4, 5, 6}, b{10, 20, 30, 40, 50, 60};
   a += b;

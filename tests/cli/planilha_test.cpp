@@ -2,11 +2,12 @@
 // stored value in plain digits, and column letters both ways.
 #include <gtest/gtest.h>
 
+#include "lote.h"
 #include "planilha.h"
 
 namespace {
 
-using ckie::planilha::Coluna_Das_Letras;
+using ckie::lote::Coluna_Das_Letras;
 using ckie::planilha::Decimal;
 using ckie::planilha::Letras;
 

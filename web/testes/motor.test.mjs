@@ -1,18 +1,19 @@
-// The WebAssembly engine against the native build, in node: the same
-// verdicts and reasons on a randomised set of numbers, the same batch output
-// byte for byte, the same masks and detected states.
+// The page's WebAssembly engine (the npm package validador-ie, as built for
+// the page) against the native build, in node: the same verdicts and reasons
+// on a randomised set of numbers, the same batch output byte for byte, the
+// same masks and detected states.
 //   SEMENTE=n node --test testes/motor.test.mjs   replays one set
 import assert from 'node:assert/strict';
 import { execFileSync, spawnSync } from 'node:child_process';
 import { mkdtempSync, rmSync, writeFileSync } from 'node:fs';
-import { createRequire } from 'node:module';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
+import { pathToFileURL } from 'node:url';
 import { after, before, test } from 'node:test';
 
 import { PAGINA, VALIDAR_IE } from './navegador.mjs';
 
-const CriarCKIE = createRequire(import.meta.url)(resolve(PAGINA, '../ckie.js'));
+const M = await import(pathToFileURL(resolve(PAGINA, '../npm/index.mjs')).href);
 const semente = Number(process.env.SEMENTE ?? Math.floor(Math.random() * 2 ** 31));
 console.log(`SEMENTE=${semente}`);
 
@@ -33,9 +34,9 @@ const ESTADOS = 'AC AL AP AM BA CE DF ES GO MA MT MS MG PA PB PR PE PI RJ RN RS 
 const REGRAS = ['classicas', 'vigentes'];
 const nativo = (...args) => execFileSync(VALIDAR_IE, args, { encoding: 'utf8' });
 
-let M, dir;
+let dir;
 before(async () => {
-  M = await CriarCKIE();
+  await M.iniciar();
   dir = mkdtempSync(join(tmpdir(), 'validador-ie-motor-'));
 });
 after(() => rmSync(dir, { recursive: true, force: true }));
@@ -67,29 +68,21 @@ function casos() {
   return lista.filter(([uf, n]) => !/[\t\n\r;,]/.test(uf) && !/[\t\n\r]/.test(n) && n.trim().toUpperCase() !== 'ISENTO');
 }
 
-function lote(M, bytes, explica, vigentes) {
-  const l = new M.Lote(explica, vigentes, "", "", "");
-  const partes = [];
+async function lote(M, bytes, explica, vigentes) {
   // Pieces of odd sizes: lines split between pieces are the reader's to join.
-  for (let a = 0; a < bytes.length;) {
-    const n = 1 + ate(4096);
-    const pedaco = bytes.subarray(a, a + n);
-    l.entrada(pedaco.length).set(pedaco);
-    l.alimentar(pedaco.length);
-    partes.push(Buffer.from(l.saida()));
-    l.limpar();
-    a += n;
+  async function* pedacos() {
+    for (let a = 0; a < bytes.length;) {
+      const n = 1 + ate(4096);
+      yield bytes.subarray(a, a + n);
+      a += n;
+    }
   }
-  l.terminar();
-  partes.push(Buffer.from(l.saida()));
-  l.delete();
-  return Buffer.concat(partes);
+  const r = await M.conferirLote(pedacos(), { explica, regras: vigentes ? 'vigentes' : 'classicas' });
+  return Buffer.from(r.saida);
 }
 
-const PALAVRAS = ['valida', 'invalida', 'erro'];
-
 for (const regras of REGRAS) {
-  test(`veredito e motivo iguais aos de validar-ie (${regras})`, () => {
+  test(`veredito e motivo iguais aos de validar-ie (${regras})`, async () => {
     const lista = casos();
     const entrada = join(dir, `casos-${regras}.tsv`);
     const bytes = Buffer.from(lista.map(([uf, n]) => `${uf}\t${n}\n`).join(''));
@@ -109,17 +102,17 @@ for (const regras of REGRAS) {
       if (!ESTADOS.includes(uf.toUpperCase()) || /^[+-]?\d+([.,]\d+)?[eE][+-]?\d+$/.test(n)) return;
       const [, , palavra, completo] = linhas[i].split('\t');
       const porque = completo.split('; com zeros à esquerda seria válida: ')[0];
-      const r = M.conferir(n, uf, vigentes);
+      const r = M.analisar(n, uf, { regras });
       vistos.add(palavra);
-      assert.deepEqual([PALAVRAS[r.veredito], r.motivo], [palavra, porque], `${uf}\t${n}`);
-      assert.equal(M.validar(n, uf, vigentes), r.veredito, `${uf}\t${n}`);
+      assert.deepEqual([r.veredito, r.motivo], [palavra, porque], `${uf}\t${n}`);
+      assert.equal(M.validar(n, uf, { regras }), r.veredito === 'valida', `${uf}\t${n}`);
     });
     assert.deepEqual([...vistos].sort(), ['erro', 'invalida', 'valida']);  // the set reaches every verdict
 
     // The batch reader compiled for the page: byte for byte validar-ie's.
     for (const explica of [false, true]) {
       const args = ['--regras', regras, ...(explica ? ['--explica'] : []), entrada];
-      assert.ok(lote(M, bytes, explica, vigentes).equals(spawnSync(VALIDAR_IE, args, { maxBuffer: 1 << 28 }).stdout));
+      assert.ok((await lote(M, bytes, explica, vigentes)).equals(spawnSync(VALIDAR_IE, args, { maxBuffer: 1 << 28 }).stdout));
     }
   });
 }
@@ -133,6 +126,6 @@ test('máscaras e estados detectados iguais aos de validar-ie', () => {
     const uf = um(ESTADOS), regras = um(REGRAS);
     const n = nativo('--regras', regras, '--gera', uf, '1', '--semente', String(semente + k)).trimEnd();
     const r = spawnSync(VALIDAR_IE, ['--regras', regras, '--detecta', n], { encoding: 'utf8' });
-    assert.equal(M.detectar(n, regras === 'vigentes'), r.stdout.trimEnd().split('\n').join(' '), n);
+    assert.equal(M.detectar(n, { regras }).join(' '), r.stdout.trimEnd().split('\n').join(' '), n);
   }
 });

@@ -151,7 +151,8 @@ describe('o livro', { timeout: 180_000 }, () => {
       });
       // Cells stay in column order: D5 before the empty styled E5.
       if (!explica) assert.match(depois, /<c r="D5"[^]*?<\/c><c r="E5" s="1"\/>/);
-      assert.match(r.resumo, /^clientes\.xlsx, planilha Clientes: 5 linhas em /);
+      // The empty row 6 counts em branco, as validar-ie counts it.
+      assert.match(r.resumo, /^clientes\.xlsx, planilha Clientes: 6 linhas em .*: 3 válidas, 1 inválida, 0 com erro, 1 isenta, 1 em branco\.$/);
     });
   }
 
@@ -201,6 +202,59 @@ describe('o livro', { timeout: 180_000 }, () => {
     const r = await conferir(pasta, 'clientes.xlsx', { colunas: { 'coluna-uf': 'Cidade', 'coluna-ie': 'C' } });
     assert.match(r.resumo, /^Não foi possível conferir clientes\.xlsx: Coluna da UF/);
     assert.equal(r.bytes, undefined);
+  });
+
+  // validar-ie on a workbook: what it writes into the CSV beside it (exit status 1: some row not valid), and its counts.
+  function nativoPasta(pasta, nome, args = []) {
+    const entrada = join(dir, nome), saida = join(dir, `${nome}.csv`);
+    writeFileSync(entrada, pasta);
+    const r = spawnSync(VALIDAR_IE, ['--regras', 'vigentes', ...args, entrada, '-o', saida], { encoding: 'utf8' });
+    const contas = /(\d+) linhas?: (\d+) valida, (\d+) invalida, (\d+) erro, (\d+) isento(?:, (\d+) em branco)?/.exec(r.stderr);
+    return { r, entrada, contas: contas?.slice(1).map((n) => Number(n ?? 0)), linhas: r.status > 1 ? [] : readFileSync(saida, 'utf8').split('\n') };
+  }
+
+  test('o cabeçalho repetido ganha os nomes de novo, e as linhas sem nada contam em branco, como em validar-ie', async () => {
+    // Row 3 missing from the sheet, row 5 there but empty, row 4 the header again.
+    const linhas = { 1: ['Cliente', 'UF', 'IE'], 2: ['Ana', 'SP', '110042490114'], 4: ['Cliente', 'UF', 'IE'], 6: ['Beto', 'AC', '12'] };
+    const xml = [1, 2, 4, 5, 6].map((n) => `<row r="${n}">${(linhas[n] ?? []).map((t, k) =>
+      `<c r="${'ABC'[k]}${n}" t="inlineStr"><is><t>${t}</t></is></c>`).join('')}</row>`).join('');
+    const pasta = livroDeUmaFolha(`<?xml version="1.0" encoding="UTF-8"?>\n<worksheet xmlns="${PRINCIPAL}"><sheetData>${xml}</sheetData></worksheet>`);
+    const r = await conferir(pasta, 'repetido.xlsx');
+    const [, depois] = mesmasPartes(pasta, r.bytes, 'xl/worksheets/sheet1.xml');
+    const obtidos = [...depois.matchAll(/<c r="D(\d+)"[^>]*><is><t xml:space="preserve">([^<]*)<\/t>/g)].map(([, n, t]) => [Number(n), t]);
+    const nativo = nativoPasta(pasta, 'repetido.xlsx');
+    const esperados = [1, 2, 4, 6].map((n) => [n, nativo.linhas[n - 1].split(';').at(-1)]);
+    assert.deepEqual(obtidos, esperados);
+    assert.deepEqual(obtidos.map(([, v]) => v), ['veredito', 'valida', 'veredito', 'invalida']);
+    const [total, valida, invalida, erro, isento, branco] = nativo.contas;
+    assert.equal(branco, 2);
+    assert.match(r.resumo, new RegExp(`^repetido\\.xlsx: ${total} linhas em .*: ${valida} válida, ${invalida} inválida, ${erro} com erro, ` +
+      `${isento} isentas, ${branco} em branco\\.$`));
+  });
+
+  test('as colunas de uma planilha decididas como em validar-ie: letras até XFD, e nenhuma além da largura', async () => {
+    const umaColuna = livroDeUmaFolha(`<?xml version="1.0" encoding="UTF-8"?>\n<worksheet xmlns="${PRINCIPAL}"><sheetData>` +
+      `<row r="1"><c r="A1" t="inlineStr"><is><t>SP</t></is></c></row></sheetData></worksheet>`);
+    const nomeB = livroDeUmaFolha(`<?xml version="1.0" encoding="UTF-8"?>\n<worksheet xmlns="${PRINCIPAL}"><sheetData>` +
+      [['B', 'X', 'Y'], ['SP', '110042490114', 'z']].map((l, i) => `<row r="${i + 1}">${l.map((t, k) =>
+        `<c r="${'ABC'[k]}${i + 1}" t="inlineStr"><is><t>${t}</t></is></c>`).join('')}</row>`).join('') + '</sheetData></worksheet>');
+    const casos = [
+      // the workbook, the page's columns, validar-ie's options, its message, the page's
+      // A header's name given for both: the same column, not a guess at letters.
+      [nomeB, { 'coluna-uf': 'B', 'coluna-ie': 'B' }, ['--uf', 'B', '--ie', 'B'], '--uf e --ie indicam a mesma coluna',
+        'a coluna da UF e a do número são a mesma'],
+      [pastaFeita(), { 'coluna-uf': 'XFE' }, ['--uf', 'XFE'], '--uf: não há coluna "XFE" no cabeçalho',
+        'Coluna da UF: não há coluna "XFE" no cabeçalho'],
+      [umaColuna, {}, [], 'a planilha tem 1 coluna: diga quais são a UF e a IE com --uf e --ie (nome, posição ou letra)',
+        'a planilha tem 1 coluna: diga quais são a UF e a IE em “Colunas e separador” (o nome no cabeçalho, a posição ou a letra)'],
+    ];
+    for (const [pasta, colunas, args, deles, nosso] of casos) {
+      const nativo = nativoPasta(pasta, 'colunas.xlsx', args);
+      assert.equal(nativo.r.stderr.split('\n')[0], `validar-ie: ${nativo.entrada}: ${deles}`);
+      const r = await conferir(pasta, 'colunas.xlsx', { colunas });
+      assert.equal(r.resumo, `Não foi possível conferir colunas.xlsx: ${nosso}`);
+      assert.equal(r.bytes, undefined);
+    }
   });
 
   test('um CSV com nome de livro continua CSV', async () => {
