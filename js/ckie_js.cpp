@@ -83,9 +83,15 @@ EXPORTAR int cj_analisar(const char* ie, std::size_t n, const char* uf, std::siz
 }
 
 // The same for the state at `estado` in ckie::Estados: JavaScript finds the
-// index of a known code itself, and writes only the number.
+// index of a known code itself, and writes only the number. 0 valid, 1 not.
+// A list of one, for the list's loop inlines the engine's check and passes
+// no views of the texts through memory.
 EXPORTAR int cj_validar_em(const char* ie, std::size_t n, int estado, int r) {
-  return static_cast<int>(ckie::Validar(texto(ie, n), ckie::Estados[static_cast<std::size_t>(estado)], regras(r)));
+  const std::uint32_t fim = static_cast<std::uint32_t>(n);
+  const unsigned char e = static_cast<unsigned char>(estado);
+  unsigned char valida;
+  ckie::Validar_Lista(ie, &fim, 0, &e, 1, regras(r), &valida);
+  return valida ? 0 : 1;
 }
 
 // `quantos` numbers, one after the other at `dados`, the k-th ending at
