@@ -111,9 +111,20 @@ EXPORTAR void cj_validar_lista(const char* dados, const std::uint32_t* fins, con
 // the number of lines.
 EXPORTAR std::size_t cj_validar_linhas(const char* dados, std::size_t n, int estado, int r, unsigned char* saida) {
   const ckie::Regras rr = regras(r);
+  // The numbers are gathered end to end, a few hundred at a time, and
+  // judged by one call of the engine's list, whose loop inlines the check.
+  constexpr std::size_t lote = 256, maximo = 64;
+  char numeros[lote * maximo];
+  std::uint32_t fins[lote];
+  unsigned char estados[lote];
+  std::size_t k = 0, juntos = 0;
+  std::uint32_t usados = 0;
+  auto julgar = [&] {
+    ckie::Validar_Lista(numeros, fins, 0, estados, juntos, rr, saida + k - juntos);
+    juntos = 0, usados = 0;
+  };
   const char* p = dados;
   const char* const fim = dados + n;
-  std::size_t k = 0;
   while (p < fim) {
     // The state ends at the first separator before the line end; the
     // number at the line end. Scanned here: the lines are short, and a call
@@ -127,10 +138,22 @@ EXPORTAR std::size_t cj_validar_linhas(const char* dados, std::size_t n, int est
     }
     const char* q = de;
     while (q < fim && *q != '\n') ++q;
-    saida[k++] = e >= 0 && e < static_cast<int>(ckie::Estados.size()) &&
-                 ckie::Validar(texto(de, q - de), ckie::Estados[static_cast<std::size_t>(e)], rr) == ckie::Veredito::valida;
+    const auto t = static_cast<std::uint32_t>(q - de);
+    if (t > maximo) {  // a long one alone, in its place
+      if (juntos) julgar();
+      saida[k++] = e >= 0 && e < static_cast<int>(ckie::Estados.size()) &&
+                   ckie::Validar(texto(de, t), ckie::Estados[static_cast<std::size_t>(e)], rr) == ckie::Veredito::valida;
+    } else {
+      std::memcpy(numeros + usados, de, t);
+      usados += t;
+      fins[juntos] = usados;
+      estados[juntos++] = static_cast<unsigned char>(e < 0 ? 255 : e);
+      ++k;
+      if (juntos == lote) julgar();
+    }
     p = q + 1;
   }
+  if (juntos) julgar();
   return k;
 }
 
