@@ -77,6 +77,7 @@ const CASOS = [
   [() => Array.from(V.validarLinhas('0100482300112\n', { uf: 'XX' })), [0]],
   [() => V.validarLinhas('').length, 0],
   [() => Array.from(V.validarLinhas(`AC\t${GRANDE}\nAC\t0100482300112\n`)), [0, 1]],
+  [() => Array.from(V.validarLinhas(`AC\t0100482300112\nAC\t${'0'.repeat(70)}0100482300112\nAC;0100482300112`, { fios: 1 })), [1, 0, 1]],
   // A lone surrogate reads as U+FFFD, as TextEncoder writes it: not a digit, not a separator.
   [() => V.validar('0100482300112\uD800', 'AC'), true],
   [() => V.validar('010048230\uDC000112', 'AC'), true],
