@@ -21,21 +21,6 @@ namespace {
 // are not there.
 constexpr std::uint64_t maximo_linhas = 1048576;
 
-// `t` as a field: quoted when it holds the separator, a quote or a line break.
-void campo(std::string& r, std::string_view t, char separador) {
-  const char especiais[] = {separador, '"', '\r', '\n', '\0'};
-  if (t.find_first_of(especiais) == std::string_view::npos) {
-    r += t;
-    return;
-  }
-  r += '"';
-  for (const char c : t) {
-    if (c == '"') r += '"';
-    r += c;
-  }
-  r += '"';
-}
-
 const std::string vazia;
 
 class Juiz final : public planilha::Visitante {
@@ -102,11 +87,11 @@ class Juiz final : public planilha::Visitante {
     std::string r;
     for (std::size_t i = 0; i < largura_; ++i) {
       if (i > 0) r += pedido_.separador;
-      campo(r, celula(l, i), pedido_.separador);
+      Anexar_Campo(r, celula(l, i), pedido_.separador);
     }
     for (const std::string& t : novas) {
       r += pedido_.separador;
-      campo(r, t, pedido_.separador);
+      Anexar_Campo(r, t, pedido_.separador);
     }
     r += '\n';
     for (std::uint64_t k = 0; k < vezes; ++k) csv_->escrever(r);

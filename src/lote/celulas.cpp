@@ -8,11 +8,9 @@
 
 namespace ckie::lote {
 
-namespace {
-
-// `t` as a field: quoted when it holds the separator, a quote or a line break.
-void campo(std::string& r, std::string_view t) {
-  if (t.find_first_of(std::string_view("\t\"\r\n", 4)) == std::string_view::npos) {
+void Anexar_Campo(std::string& r, std::string_view t, char separador) {
+  const char especiais[] = {separador, '"', '\r', '\n', '\0'};
+  if (t.find_first_of(especiais) == std::string_view::npos) {
     r += t;
     return;
   }
@@ -23,8 +21,6 @@ void campo(std::string& r, std::string_view t) {
   }
   r += '"';
 }
-
-}  // namespace
 
 long Coluna_Das_Letras(std::string_view s) {
   if (s.empty() || s.size() > 3) return -1;
@@ -42,7 +38,7 @@ Decisao Decidir_Celulas(const std::vector<std::string>& celulas, std::size_t lar
   static const std::string vazia;
   for (std::size_t i = 0; i < std::max(largura, celulas.size()); ++i) {
     if (i > 0) r += '\t';
-    campo(r, i < celulas.size() ? celulas[i] : vazia);
+    Anexar_Campo(r, i < celulas.size() ? celulas[i] : vazia, '\t');
   }
   Opcoes o = opcoes;
   o.separador = '\t';

@@ -222,6 +222,9 @@ inline constexpr std::size_t maximo_colunas = 16384;
 // The 0-based column that 1 to 3 letters name as a spreadsheet does (A: 0,
 // AB: 27, any case), up to XFD; -1 for any other text.
 long Coluna_Das_Letras(std::string_view s);
+// Appends `t` to `r` as a field of a record split by `separador`: quoted
+// when it holds the separator, a quote or a line break.
+void Anexar_Campo(std::string& r, std::string_view t, char separador);
 // Fixes the configuration from a sheet's first row with content, `celulas`
 // its cells from column A, `largura` the sheet's used columns: as the
 // first record of a TSV of those cells decides, but a column named by
