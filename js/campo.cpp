@@ -1,7 +1,7 @@
 // The masked entry field's model (the window's TMascara) for the package's
 // CampoMascarado: texts pass as UTF-16 code units, as JavaScript holds them.
 // Positions are indices into the shown text, clamped to it; -1 is "none".
-#include <emscripten/emscripten.h>
+#include "ckie_js.h"
 
 #include <algorithm>
 #include <new>
@@ -9,8 +9,6 @@
 #include <string>
 
 #include "TMascara.h"
-
-#define EXPORTAR extern "C" EMSCRIPTEN_KEEPALIVE
 
 namespace {
 

@@ -3,7 +3,7 @@
 // writes UTF-8 bytes straight into `cj_area` and passes lengths, so that a
 // call costs no copy of a string beyond that one write. Texts come back in
 // `cj_texto`, their length as the answer.
-#include <emscripten/emscripten.h>
+#include "ckie_js.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -15,13 +15,12 @@
 
 #include "CKIE.h"
 #include "forma.h"
-#include "lote.h"
 
-#define EXPORTAR extern "C" EMSCRIPTEN_KEEPALIVE
+using cj::regras;
+using cj::responder;
 
 namespace {
 
-ckie::Regras regras(int r) { return r ? ckie::Regras::vigentes : ckie::Regras::classicas; }
 std::string_view texto(const char* p, std::size_t n) { return {p, n}; }
 
 // Where JavaScript writes its arguments: grown on demand, never shrunk.
@@ -32,12 +31,6 @@ std::size_t tamanho_area = 0;
 // masks of a state, the list of states).
 char resposta[512];
 
-std::size_t responder(std::string_view s) {
-  const std::size_t n = s.size() < sizeof resposta ? s.size() : sizeof resposta;
-  std::memcpy(resposta, s.data(), n);
-  return n;
-}
-
 std::string maiusculas(std::string_view uf) {
   std::string u(uf);
   for (char& c : u) c = c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
@@ -45,6 +38,27 @@ std::string maiusculas(std::string_view uf) {
 }
 
 }  // namespace
+
+std::size_t cj::responder(std::string_view s) {
+  const std::size_t n = s.size() < sizeof resposta ? s.size() : sizeof resposta;
+  std::memcpy(resposta, s.data(), n);
+  return n;
+}
+
+ckie::lote::Opcoes cj::Opcoes_De(int explica, int r, const char* colunas, std::size_t n_uf, std::size_t n_ie,
+                                 std::string& erro) {
+  ckie::lote::Opcoes o;
+  o.explica = explica != 0;
+  o.regras = regras(r);
+  o.uf = ckie::lote::Coluna_Da_Opcao(texto(colunas, n_uf), "--uf", erro);
+  o.ie = ckie::lote::Coluna_Da_Opcao(texto(colunas + n_uf, n_ie), "--ie", erro);
+  return o;
+}
+
+double cj::Conta(const ckie::lote::Contagem& c, int i) {
+  const std::uint64_t contas[] = {c.valida, c.invalida, c.erro, c.isento, c.vazia, c.em_branco};
+  return static_cast<double>(contas[i]);
+}
 
 // ---- Memory ------------------------------------------------------------------
 
@@ -244,12 +258,8 @@ class Lote {
 EXPORTAR Lote* cj_lote_novo(int explica, int r, int separador, const char* colunas, std::size_t n_uf,
                             std::size_t n_ie) {
   std::string erro;
-  ckie::lote::Opcoes o;
-  o.explica = explica != 0;
-  o.regras = regras(r);
+  ckie::lote::Opcoes o = cj::Opcoes_De(explica, r, colunas, n_uf, n_ie, erro);
   o.separador = static_cast<char>(separador);
-  o.uf = ckie::lote::Coluna_Da_Opcao(texto(colunas, n_uf), "--uf", erro);
-  o.ie = ckie::lote::Coluna_Da_Opcao(texto(colunas + n_uf, n_ie), "--ie", erro);
   return new (std::nothrow) Lote(o, std::move(erro));
 }
 
@@ -263,9 +273,5 @@ EXPORTAR const char* cj_lote_saida(Lote* l) { return l->saida().data(); }
 EXPORTAR void cj_lote_limpar(Lote* l) { l->limpar(); }
 EXPORTAR std::size_t cj_lote_erro(Lote* l) { return responder(l->erro()); }
 // The counts: 0 valida, 1 invalida, 2 erro, 3 isento, 4 vazia, 5 em branco.
-EXPORTAR double cj_lote_contagem(Lote* l, int i) {
-  const ckie::lote::Contagem& c = l->contagem();
-  const std::uint64_t contas[] = {c.valida, c.invalida, c.erro, c.isento, c.vazia, c.em_branco};
-  return static_cast<double>(contas[i]);
-}
+EXPORTAR double cj_lote_contagem(Lote* l, int i) { return cj::Conta(l->contagem(), i); }
 EXPORTAR void cj_lote_fim(Lote* l) { delete l; }

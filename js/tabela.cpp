@@ -3,7 +3,7 @@
 // as in a spreadsheet), then each row's state and number cells go through
 // the batch's own judging. Texts are UTF-8 in the package's argument area;
 // answers in its `cj_texto`.
-#include <emscripten/emscripten.h>
+#include "ckie_js.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -12,12 +12,6 @@
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include "lote.h"
-
-#define EXPORTAR extern "C" EMSCRIPTEN_KEEPALIVE
-
-extern "C" char* cj_texto();
 
 namespace {
 
@@ -30,12 +24,6 @@ struct Tabela {
   Contagem contagem;
 };
 
-std::size_t responder(std::string_view s) {
-  const std::size_t n = std::min<std::size_t>(s.size(), 512);
-  std::memcpy(cj_texto(), s.data(), n);
-  return n;
-}
-
 }  // namespace
 
 // The options of --explica, --regras (1 in force), --uf and --ie, their texts
@@ -43,14 +31,11 @@ std::size_t responder(std::string_view s) {
 EXPORTAR Tabela* cj_tabela_nova(int explica, int r, const char* colunas, std::size_t n_uf, std::size_t n_ie) {
   Tabela* t = new (std::nothrow) Tabela;
   if (!t) return nullptr;
-  t->opcoes.explica = explica != 0;
-  t->opcoes.regras = r ? ckie::Regras::vigentes : ckie::Regras::classicas;
-  t->opcoes.uf = Coluna_Da_Opcao({colunas, n_uf}, "--uf", t->erro);
-  t->opcoes.ie = Coluna_Da_Opcao({colunas + n_uf, n_ie}, "--ie", t->erro);
+  t->opcoes = cj::Opcoes_De(explica, r, colunas, n_uf, n_ie, t->erro);
   return t;
 }
 EXPORTAR void cj_tabela_fim(Tabela* t) { delete t; }
-EXPORTAR std::size_t cj_tabela_erro(Tabela* t) { return responder(t->erro); }
+EXPORTAR std::size_t cj_tabela_erro(Tabela* t) { return cj::responder(t->erro); }
 
 // The first row with content: `quantos` cells one after the other at
 // `dados`, the k-th ending `fins[k]` bytes from it; `largura` the table's
@@ -78,7 +63,7 @@ EXPORTAR int cj_tabela_coluna(Tabela* t, int qual) {
 EXPORTAR int cj_tabela_julgar(Tabela* t, const char* uf, std::size_t n, const char* ie, std::size_t m, double vezes) {
   const Julgamento j = Julgar_Celulas(t->configuracao, {uf, n}, {ie, m});
   t->contagem.contar(j.resposta, static_cast<std::uint64_t>(vezes));
-  const std::size_t k = t->configuracao.explica ? responder(j.motivo()) : 0;
+  const std::size_t k = t->configuracao.explica ? cj::responder(j.motivo()) : 0;
   return static_cast<int>(j.resposta) + static_cast<int>(k) * 256;
 }
 // `vezes` rows without content among the judged ones: em branco, as a CSV's blank records.
@@ -87,7 +72,7 @@ EXPORTAR void cj_tabela_em_branco(Tabela* t, double vezes) {
 }
 
 // The batch's word for a verdict ("" for em branco).
-EXPORTAR std::size_t cj_tabela_palavra(int r) { return responder(Palavra(static_cast<Resposta>(r))); }
+EXPORTAR std::size_t cj_tabela_palavra(int r) { return cj::responder(Palavra(static_cast<Resposta>(r))); }
 
 // The new columns' names, as the batch writes them in a header, separated by tabs.
 EXPORTAR std::size_t cj_tabela_nomes(Tabela* t) {
@@ -97,12 +82,8 @@ EXPORTAR std::size_t cj_tabela_nomes(Tabela* t) {
   c.explica = t->opcoes.explica;
   Saida_Texto s;
   Cabecalho(c, "", "", s);
-  return responder(std::string_view(s.texto()).substr(1));  // after the separator before the first
+  return cj::responder(std::string_view(s.texto()).substr(1));  // after the separator before the first
 }
 
 // The counts: 0 valida, 1 invalida, 2 erro, 3 isento, 4 vazia, 5 em branco.
-EXPORTAR double cj_tabela_contagem(Tabela* t, int i) {
-  const Contagem& c = t->contagem;
-  const std::uint64_t contas[] = {c.valida, c.invalida, c.erro, c.isento, c.vazia, c.em_branco};
-  return static_cast<double>(contas[i]);
-}
+EXPORTAR double cj_tabela_contagem(Tabela* t, int i) { return cj::Conta(t->contagem, i); }
