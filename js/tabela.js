@@ -13,12 +13,6 @@ function celulaDe(v, i) {
   if (typeof v === 'number' || typeof v === 'bigint') return String(v);
   throw new TypeError(`validador-ie: Tabela: a célula ${i} deve ser um texto, um número ou vazia, não ${tipo(v)}`);
 }
-function colunaDaTabela(c, nome) {
-  if (c === undefined || c === '') return '';
-  if (typeof c === 'number' && Number.isInteger(c)) return c > 0 ? String(c) : '0';
-  if (typeof c === 'string') return c;
-  throw new TypeError(`validador-ie: Tabela: ${nome} deve ser o nome de uma coluna, sua posição (a partir de 1) ou suas letras, não ${tipo(c)}`);
-}
 const semConteudo = (linha) => linha.every((c) => c === undefined || c === null || c === '');
 // Two rows alike, as a sheet shows them: missing cells are empty ones.
 function iguais(a, b) {
@@ -40,7 +34,8 @@ class Tabela {
     const o = opcoesDe(opcoes, 'Tabela');
     if (o.explica !== undefined && typeof o.explica !== 'boolean') throw new TypeError('validador-ie: Tabela: explica deve ser true ou false');
     const r = regrasDe(o, 'Tabela');
-    const uf = colunaDaTabela(o.uf, 'uf'), ie = colunaDaTabela(o.ie, 'ie');
+    const letras = 'o nome de uma coluna, sua posição (a partir de 1) ou suas letras';
+    const uf = colunaDe(o.uf, 'Tabela', 'uf', letras), ie = colunaDe(o.ie, 'Tabela', 'ie', letras);
     try {
       dois(uf, ie);
       this.p = x.cj_tabela_nova(o.explica ? 1 : 0, r, area, na, nb);
@@ -156,8 +151,7 @@ class Tabela {
   /** The counts of the rows judged, as conferirLote gives them. */
   get contagem() {
     const p = this.ponteiro('contagem');
-    const c = (i) => x.cj_tabela_contagem(p, i);
-    return { valida: c(0), invalida: c(1), erro: c(2), isento: c(3), vazia: c(4), emBranco: c(5) };
+    return contagemDe((i) => x.cj_tabela_contagem(p, i));
   }
 
   /** Frees the table in the module (the garbage collector does it too, later). */

@@ -30,13 +30,18 @@ const codificador = new TextEncoder();
 const decodificador = new TextDecoder();
 const decodificadorLote = new TextDecoder('utf-8', { ignoreBOM: true });  // a byte-order mark is passed on
 
-const importacoes = {
-  env: { emscripten_notify_memory_growth: () => { m8 = new Uint8Array(x.memory.buffer); } },
-  wasi_snapshot_preview1: {
-    proc_exit: (c) => { throw new WebAssembly.RuntimeError(`validador-ie: o módulo terminou (${c})`); },
-    fd_write: () => 0, fd_close: () => 0, fd_seek: () => 0,
-  },
-};
+// The module's few imports, stubbed; `cresceu` runs when its memory grows.
+// It refers to nothing outside it: the workers get its text.
+function importacoesDe(cresceu) {
+  return {
+    env: { emscripten_notify_memory_growth: cresceu },
+    wasi_snapshot_preview1: {
+      proc_exit: (c) => { throw new WebAssembly.RuntimeError(`validador-ie: o módulo terminou (${c})`); },
+      fd_write: () => 0, fd_close: () => 0, fd_seek: () => 0,
+    },
+  };
+}
+const importacoes = importacoesDe(() => { m8 = new Uint8Array(x.memory.buffer); });
 
 function montar(instancia) {
   x = instancia.exports;
@@ -324,19 +329,12 @@ const GUARDAR = 64 << 20;
 // piece), reading them from and writing its bytes into the shared buffers
 // it last received on its port. A list is laid out there as validarMuitos
 // writes it: the ends of the numbers, their states, their bytes.
-function trabalhador() {
+function trabalhador(importacoesDe) {
   const { workerData, receiveMessageOnPort } = process.getBuiltinModule('node:worker_threads');
   const { modulo, controle, indice, porta, C, GUARDAR } = workerData;
   let x = null, m8 = null;
-  const importacoes = {
-    env: { emscripten_notify_memory_growth: () => { m8 = new Uint8Array(x.memory.buffer); } },
-    wasi_snapshot_preview1: {
-      proc_exit: (c) => { throw new WebAssembly.RuntimeError(`o módulo terminou (${c})`); },
-      fd_write: () => 0, fd_close: () => 0, fd_seek: () => 0,
-    },
-  };
   try {
-    x = new WebAssembly.Instance(modulo, importacoes).exports;
+    x = new WebAssembly.Instance(modulo, importacoesDe(() => { m8 = new Uint8Array(x.memory.buffer); })).exports;
     x._initialize();
     m8 = new Uint8Array(x.memory.buffer);
   } catch {
@@ -391,7 +389,7 @@ function montarEquipe(quantos) {
   const fios = [];
   for (let indice = 0; indice < quantos; ++indice) {
     const { port1, port2 } = new MessageChannel();
-    const w = new Worker(`(${trabalhador})()`, {
+    const w = new Worker(`(${trabalhador})(${importacoesDe})`, {
       eval: true, workerData: { modulo, controle, indice, porta: port2, C, GUARDAR }, transferList: [port2],
     });
     w.unref();  // idle workers keep no program alive
@@ -533,12 +531,18 @@ function validarLinhas(linhas, opcoes) {
 
 const SEPARADORES = { '\t': 9, tab: 9, ';': 59, ',': 44 };
 
-function colunaDe(c, nome) {
+// A column as --uf or --ie take it: its name or its 1-based position ("" not given).
+function colunaDe(c, funcao, nome, oQue = 'o nome de uma coluna ou sua posição (a partir de 1)') {
   if (c === undefined || c === '') return '';
   if (typeof c === 'number' && Number.isInteger(c)) return c > 0 ? String(c) : '0';
   if (typeof c === 'string') return c;
-  throw new TypeError(`validador-ie: conferirLote: ${nome} deve ser o nome de uma coluna ou sua posição (a partir de 1), não ${tipo(c)}`);
+  throw new TypeError(`validador-ie: ${funcao}: ${nome} deve ser ${oQue}, não ${tipo(c)}`);
 }
+
+// The six counts of a run, by the module's index of each.
+const contagemDe = (conta) => ({
+  valida: conta(0), invalida: conta(1), erro: conta(2), isento: conta(3), vazia: conta(4), emBranco: conta(5),
+});
 
 // validar-ie's batch reader, fed piece by piece.
 class Leitor {
@@ -551,7 +555,7 @@ class Leitor {
       s = SEPARADORES[o.separador];
       if (typeof o.separador !== 'string' || !s) throw new TypeError("validador-ie: conferirLote: separador deve ser '\\t' (ou 'tab'), ';' ou ','");
     }
-    const uf = colunaDe(o.uf, 'uf'), ie = colunaDe(o.ie, 'ie');
+    const uf = colunaDe(o.uf, 'conferirLote', 'uf'), ie = colunaDe(o.ie, 'conferirLote', 'ie');
     dois(uf, ie);
     this.p = x.cj_lote_novo(explica ? 1 : 0, r, s, area, na, nb);
     this.instancia = x;  // its reader lives there: after a fault, a new instance knows nothing of it
@@ -607,11 +611,7 @@ class Leitor {
     x.cj_lote_terminar(this.p);
     this.verificar();
     this.colher();
-    const contagem = {
-      valida: x.cj_lote_contagem(this.p, 0), invalida: x.cj_lote_contagem(this.p, 1),
-      erro: x.cj_lote_contagem(this.p, 2), isento: x.cj_lote_contagem(this.p, 3),
-      vazia: x.cj_lote_contagem(this.p, 4), emBranco: x.cj_lote_contagem(this.p, 5),
-    };
+    const contagem = contagemDe((i) => x.cj_lote_contagem(this.p, i));
     const total = this.partes.reduce((t, p) => t + p.length, 0);
     const saida = this.partes.length === 1 ? this.partes[0] : new Uint8Array(total);
     if (this.partes.length !== 1) {
