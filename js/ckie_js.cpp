@@ -31,12 +31,6 @@ std::size_t tamanho_area = 0;
 // masks of a state, the list of states).
 char resposta[512];
 
-std::string maiusculas(std::string_view uf) {
-  std::string u(uf);
-  for (char& c : u) c = c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
-  return u;
-}
-
 }  // namespace
 
 std::size_t cj::responder(std::string_view s) {
@@ -82,16 +76,11 @@ EXPORTAR int cj_validar(const char* ie, std::size_t n, const char* uf, std::size
   return static_cast<int>(ckie::Validar(texto(ie, n), texto(uf, m), regras(r)));
 }
 
-// What validar-ie answers for one number: the verdict (3: isento, the word
-// ISENTO for a known state) and, in `cj_texto`, the reason of a refusal.
-// Answers the verdict plus 256 times the reason's length.
+// What validar-ie answers for one number: the verdict (ckie::Veredito) and,
+// in `cj_texto`, its reason. Answers the verdict plus 256 times the reason's
+// length.
 EXPORTAR int cj_analisar(const char* ie, std::size_t n, const char* uf, std::size_t m, int r) {
-  const std::string_view i = texto(ie, n), u = texto(uf, m);
-  const bool isento = ckie::lote::E_Isento(ckie::Aparar(i));
-  if (isento && ckie::lote::Indice_Codigo(u) >= 0) return 3;
-  ckie::Analise a = ckie::Analisar(i, u, regras(r));
-  if (isento) a.veredito = ckie::Veredito::invalida;  // of an unknown state
-  if (a.veredito == ckie::Veredito::valida) return 0;
+  const ckie::Analise a = ckie::Analisar(texto(ie, n), texto(uf, m), regras(r));
   const std::size_t k = ckie::Explicar(a, resposta, 256);
   return static_cast<int>(a.veredito) + static_cast<int>(k) * 256;
 }
@@ -147,7 +136,7 @@ EXPORTAR std::size_t cj_validar_linhas(const char* dados, std::size_t n, int est
     int e = estado;
     if (estado < 0) {
       while (de < fim && *de != '\n' && *de != '\t' && *de != ';' && *de != ',') ++de;
-      e = de < fim && *de != '\n' ? ckie::lote::Indice_Codigo(ckie::Aparar(texto(p, de - p))) : -1;
+      e = de < fim && *de != '\n' ? ckie::Ler_Estado(texto(p, de - p)) : -1;
       de += de < fim && *de != '\n';
     }
     const char* q = de;
@@ -171,29 +160,18 @@ EXPORTAR std::size_t cj_validar_linhas(const char* dados, std::size_t n, int est
   return k;
 }
 
-EXPORTAR std::size_t cj_mascara(const char* uf, std::size_t m) {
-  return responder(ckie::Mascara(maiusculas(texto(uf, m))));
-}
+EXPORTAR std::size_t cj_mascara(const char* uf, std::size_t m) { return responder(ckie::Mascara(texto(uf, m))); }
 
 EXPORTAR std::size_t cj_zeros(const char* uf, std::size_t m) {
-  const ckie::Layout* l = ckie::Layout_De(maiusculas(texto(uf, m)));
-  return l ? responder(l->zeros) : 0;
+  const int i = ckie::Ler_Estado(texto(uf, m));
+  return i < 0 ? 0 : responder(ckie::Layout_De(ckie::Estados[static_cast<std::size_t>(i)])->zeros);
 }
 
-// The entry masks of the forms that the rules of `uf` accept, without
-// repeats, in the rules' order, separated by spaces: "0000000-00
-// 00.0.000.0000000-0" for PE in force. The classic rules give one mask.
+// The entry masks of the layouts of `uf` in the rules `r`, separated by
+// spaces: "0000000-00 00.0.000.0000000-0" for PE in force.
 EXPORTAR std::size_t cj_mascaras(const char* uf, std::size_t m, int r) {
-  const std::string u = maiusculas(texto(uf, m));
-  const int i = ckie::Indice_Estado(u);
-  if (i < 0) return 0;
-  if (!r) return responder(ckie::Mascara(u));
   std::string s;
-  for (const ckie::Regra* regra : ckie::Regras_De(i, regras(r))) {
-    std::string f(regra->forma->desenho.empty() ? ckie::Layout_De(u)->desenho : regra->forma->desenho);
-    for (char& c : f) c = c == '*' ? '0' : c;
-    if ((' ' + s + ' ').find(' ' + f + ' ') == std::string::npos) (s += s.empty() ? "" : " ") += f;
-  }
+  for (const ckie::Formato& f : ckie::Formatos_De(texto(uf, m), regras(r))) (s += s.empty() ? "" : " ") += f.mascara;
   return responder(s);
 }
 
@@ -205,7 +183,7 @@ EXPORTAR std::size_t cj_formatar(const char* ie, std::size_t n, const char* uf, 
 // validar-ie --gera UF --semente S: its first number.
 EXPORTAR std::size_t cj_gerar(const char* uf, std::size_t m, std::uint32_t semente_baixa, std::uint32_t semente_alta,
                               int r) {
-  if (ckie::lote::Indice_Codigo(texto(uf, m)) < 0) return 0;
+  if (ckie::Ler_Estado(texto(uf, m)) < 0) return 0;
   std::mt19937_64 aleatorio(std::uint64_t{semente_alta} << 32 | semente_baixa);
   return responder(ckie::Gerar(texto(uf, m), ckie::Aleatorio::De(aleatorio), regras(r)).formatado());
 }

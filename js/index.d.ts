@@ -11,10 +11,11 @@ export interface OpcoesRegras {
   regras?: Regras;
 }
 
-export type Veredito = 'valida' | 'invalida' | 'erro' | 'isento';
+export type Veredito = 'valida' | 'invalida' | 'erro' | 'isento' | 'vazia';
 
 export interface Analise {
-  /** 'isento': a palavra ISENTO para um estado conhecido. */
+  /** 'isento': a palavra ISENTO (ou ISENTA) de um estado conhecido; 'vazia': um número em branco ou NULL;
+   * 'erro': um estado desconhecido, ou um número sem nenhum dígito. */
   veredito: Veredito;
   /** Por que o número foi recusado, em português; '' quando válido ou isento. */
   motivo: string;

@@ -6,7 +6,7 @@
 // passes their lengths; nothing else is copied.
 
 const WASM = '@WASM@';
-const VEREDITOS = ['valida', 'invalida', 'erro', 'isento'];
+const VEREDITOS = ['valida', 'invalida', 'erro', 'isento', 'vazia'];
 const PEDACO = 1 << 22;  // the batch's input, 4 MiB at a time
 const CURTO = 48;        // texts up to this length are written char by char when ASCII
 

@@ -39,7 +39,7 @@ test('CampoMascarado: os números de validar-ie --gera, digitados com ou sem sep
   for (const regras of ['classicas', 'vigentes']) {
     for (const uf of ESTADOS) {
       const mascaras = regras === 'vigentes' ? V.mascaras(uf) : [V.mascara(uf)];
-      assert.equal(mascaras[0], regras === 'classicas' ? nativo('--mascara', uf).stdout.trimEnd() : mascaras[0]);
+      assert.equal(mascaras[0], regras === 'classicas' ? nativo('--regras', 'classicas', '--mascara', uf).stdout.trimEnd() : mascaras[0]);
       for (const numero of gerados(uf, 4, regras)) {
         const simples = numero.replace(/[^0-9P]/g, '');
         // The form whose digits and letter the number has.

@@ -78,14 +78,18 @@ const CASOS = [
   [() => V.validarLinhas('').length, 0],
   [() => Array.from(V.validarLinhas(`AC\t${GRANDE}\nAC\t0100482300112\n`)), [0, 1]],
   [() => Array.from(V.validarLinhas(`AC\t0100482300112\nAC\t${'0'.repeat(70)}0100482300112\nAC;0100482300112`, { fios: 1 })), [1, 0, 1]],
-  // A lone surrogate reads as U+FFFD, as TextEncoder writes it: not a digit, not a separator.
-  [() => V.validar('0100482300112\uD800', 'AC'), true],
-  [() => V.validar('010048230\uDC000112', 'AC'), true],
-  [() => V.analisar('\uD800', 'AC'), { veredito: 'erro', motivo: 'nenhum dígito na inscrição' }],
+  // A lone surrogate reads as U+FFFD, as TextEncoder writes it: not a digit, not a separator,
+  // which the rules in force refuse and the classic ones drop.
+  [() => V.validar('0100482300112\uD800', 'AC'), false],
+  [() => V.validar('0100482300112\uD800', 'AC', { regras: 'classicas' }), true],
+  [() => V.validar('010048230\uDC000112', 'AC'), false],
+  [() => V.validar('010048230\uDC000112', 'AC', { regras: 'classicas' }), true],
+  [() => V.analisar('\uD800', 'AC'), { veredito: 'invalida', motivo: 'caractere inválido na inscrição: «\uFFFD»' }],
+  [() => V.analisar('\uD800', 'AC', { regras: 'classicas' }), { veredito: 'erro', motivo: 'nenhum dígito na inscrição' }],
   [() => V.validar(BOM[0], 'A\uD800'), false],
   [() => V.mascara('\uDBFF'), ''],
-  [() => V.conferirLote('AC\t0100482300112\uD800\n').saida, 'AC\t0100482300112\uFFFD\tvalida\n'],
-  [() => V.conferirLote(fluxo('AC\t0100482300112\uD800\n')).then((r) => new TextDecoder().decode(r.saida)), 'AC\t0100482300112\uFFFD\tvalida\n'],
+  [() => V.conferirLote('AC\t0100482300112\uD800\n').saida, 'AC\t0100482300112\uFFFD\tinvalida\n'],
+  [() => V.conferirLote(fluxo('AC\t0100482300112\uD800\n')).then((r) => new TextDecoder().decode(r.saida)), 'AC\t0100482300112\uFFFD\tinvalida\n'],
 ];
 
 test('argumentos errados: TypeError ou a resposta documentada; o módulo segue respondendo', async () => {

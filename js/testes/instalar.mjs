@@ -22,16 +22,17 @@ export function projeto(nome) {
 }
 
 // What analisar answers for a record that the batch answered VEREDITO,
-// MOTIVO: the engine's own answer, as the single check gives it. The batch
-// adds what only a file can need: a hint when leading zeros would make the
-// number valid, and erro for a state field that names no state.
+// MOTIVO: the same, as the engine gives both.
 export function doMotor(veredito, motivo) {
-  if (veredito === 'erro' && motivo.startsWith('estado desconhecido')) return { veredito: 'invalida', motivo: 'estado desconhecido' };
-  return { veredito, motivo: motivo.replace(/; com zeros à esquerda seria válida: \S+$/, '') };
+  return { veredito, motivo };
 }
 
-// The single check's answer (validar-ie --explica UF IE) as analisar gives it.
-export function daChecagem({ status, stdout }) {
-  if (status === 2) return { veredito: 'invalida', motivo: 'estado desconhecido' };
-  return { veredito: { 0: 'valida', 1: 'invalida', 3: 'erro', 4: 'isento' }[status], motivo: stdout.split('\n')[1] ?? '' };
+// The single check's answer (validar-ie --explica UF IE) as analisar gives it:
+// an unknown state is a usage error (status 2) with the engine's reason; the
+// status 3 is a number with nothing to check (vazia) or without a digit (erro).
+export function daChecagem({ status, stdout, stderr }) {
+  if (status === 2) return { veredito: 'erro', motivo: stderr.split('\n')[0].replace(/^validar-ie: /, '') };
+  const motivo = stdout.split('\n')[1] ?? '';
+  if (status === 3) return { veredito: /^número (vazio|nulo)$/.test(motivo) ? 'vazia' : 'erro', motivo };
+  return { veredito: { 0: 'valida', 1: 'invalida', 4: 'isento' }[status], motivo };
 }

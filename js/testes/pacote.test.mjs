@@ -124,7 +124,7 @@ for (const forma of ['mjs', 'cjs']) {
     respostas[forma] = r;
     assert.deepEqual(r.estados, ESTADOS);
     for (const uf of Object.keys(r.mascara)) {
-      const m = nativo('--mascara', uf.toUpperCase());
+      const m = nativo('--regras', 'classicas', '--mascara', uf.toUpperCase());
       assert.equal(r.mascara[uf], m.status === 0 ? m.stdout.trimEnd() : '', uf);
       assert.equal(r.zeros[uf], r.mascara[uf].replace(/[^0-9]/g, ''), uf);
     }

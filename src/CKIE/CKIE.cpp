@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "forma.h"
 #include "vetor.h"
 
 namespace ckie {
@@ -130,8 +131,8 @@ const Layout* Layout_De(std::string_view uf) {
 }
 
 std::string_view Mascara(std::string_view uf) {
-  const Layout* l = Layout_De(uf);
-  return l ? l->mascara : std::string_view{};
+  const int i = Ler_Estado(uf);
+  return i < 0 ? std::string_view{} : layouts[static_cast<std::size_t>(i)].mascara;
 }
 
 std::u16string Mascara_Inscricao(std::u16string_view estado, std::u16string& DIE) {
@@ -197,15 +198,25 @@ bool Validar_Estado(std::string_view numero, std::string_view uf, Regras regras)
   return false;
 }
 
+Veredito simples::Fora_Das_Regras(std::string_view inscricao, const Regras_Estado* r, std::size_t digitos) {
+  if (digitos == 0 && E_Vazia(inscricao)) return Veredito::vazia;
+  if (!r) return Veredito::erro;
+  if (digitos == 0 && E_Isento(inscricao)) return Veredito::isento;
+  if (r->estrito && Alheio(inscricao, r->letra) != std::string_view::npos) return Veredito::invalida;
+  return Veredito::erro;
+}
+
 Veredito simples::Validar(std::string_view inscricao, const Regras_Estado* r) {
-  return com_digitos(inscricao, r ? r->letra : 0, [r](const Cadeia& c) {
-    if (c.size() == 0) return Veredito::erro;
-    return r && r->aceita(c) ? Veredito::valida : Veredito::invalida;
+  return com_digitos(inscricao, r ? r->letra : 0, [&](const Cadeia& c) {
+    if (c.size() == 0 || !r) [[unlikely]]
+      return Fora_Das_Regras(inscricao, r, c.size());
+    if (r->estrito && Alheio(inscricao, r->letra) != std::string_view::npos) return Veredito::invalida;
+    return r->aceita(c) ? Veredito::valida : Veredito::invalida;
   });
 }
 
 Veredito Validar(std::string_view inscricao, std::string_view uf, Regras regras) {
-  return vetorial ? vetor::Validar(inscricao, uf, regras) : simples::Validar(inscricao, Regras_Do_Codigo(uf, regras));
+  return vetorial ? vetor::Validar(inscricao, uf, regras) : simples::Validar(inscricao, Regras_Do_Estado(uf, regras));
 }
 
 void Validar_Lista(const char* dados, const std::uint32_t* fins, std::uint32_t base, const unsigned char* estados,
@@ -214,14 +225,71 @@ void Validar_Lista(const char* dados, const std::uint32_t* fins, std::uint32_t b
   quadro::em_lista(dados, fins, base, estados, quantos, regras, saida, simples::Validar);
 }
 
-Analise Analisar(std::string_view inscricao, std::string_view uf, Regras regras) {
-  const Regras_Estado* r = Regras_Do_Codigo(uf, regras);
-  return com_digitos(inscricao, r ? r->letra : 0, [r](const Cadeia& c) {
-    Analise a;
-    if (c.size() == 0) return a;
+namespace {
+
+// Up to `maximo` characters of the UTF-8 text `s` into `saida` (`cap`
+// bytes), a byte that begins no character as U+FFFD. Gives the bytes written
+// and, in `lidos`, the bytes of `s` they stand for.
+std::size_t citar(std::string_view s, std::size_t maximo, char* saida, std::size_t cap, std::size_t& lidos) {
+  std::size_t n = 0, i = 0;
+  for (std::size_t caracteres = 0; i < s.size() && caracteres < maximo; ++caracteres) {
+    const auto c = static_cast<unsigned char>(s[i]);
+    const std::size_t k = c < 0x80 ? 1 : c < 0xC2 ? 0 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : c < 0xF5 ? 4 : 0;
+    bool inteiro = k > 0 && i + k <= s.size();
+    for (std::size_t j = 1; inteiro && j < k; ++j) inteiro = (static_cast<unsigned char>(s[i + j]) & 0xC0) == 0x80;
+    if (inteiro && k > 2) {  // the shortest form, no surrogate, nothing past U+10FFFF
+      const auto d = static_cast<unsigned char>(s[i + 1]);
+      inteiro = !(c == 0xE0 && d < 0xA0) && !(c == 0xED && d >= 0xA0) && !(c == 0xF0 && d < 0x90) &&
+                !(c == 0xF4 && d >= 0x90);
+    }
+    const std::string_view p = inteiro ? s.substr(i, k) : "\xEF\xBF\xBD";
+    if (n + p.size() > cap) break;
+    std::memcpy(saida + n, p.data(), p.size());
+    n += p.size();
+    i += inteiro ? k : 1;
+  }
+  lidos = i;
+  return n;
+}
+
+}  // namespace
+
+Analise Analisar(std::string_view inscricao, std::string_view uf, Regras regras, bool completar_zeros) {
+  Analise a;
+  const int e = Ler_Estado(uf);
+  a.estado = static_cast<std::int8_t>(e);
+  a.estado_conhecido = e >= 0;
+  const Regras_Estado* r = e >= 0 ? &Regras_De(e, regras) : nullptr;
+  const std::string_view aparado = Aparar(inscricao);
+  auto concluir = [&](Veredito v, Causa causa) {
+    a.veredito = v;
+    a.causa = causa;
+    return a;
+  };
+  if (E_Vazia(inscricao)) return concluir(Veredito::vazia, E_Nula(inscricao) ? Causa::nula : Causa::vazia);
+  if (!r) {
+    const std::string_view texto = Aparar(uf);
+    constexpr std::size_t maximo = 40;  // characters
+    std::size_t lidos;
+    a.n_citado_ = static_cast<std::uint8_t>(citar(texto, maximo, a.citado_, sizeof a.citado_ - 3, lidos));
+    if (lidos < texto.size()) {  // "…": the text goes on
+      std::memcpy(a.citado_ + a.n_citado_, "\xE2\x80\xA6", 3);
+      a.n_citado_ += 3;
+    }
+    return concluir(Veredito::erro, Causa::estado);
+  }
+  if (E_Isento(inscricao)) return concluir(Veredito::isento, Causa::isento);
+  if (r->estrito) {
+    if (const std::size_t i = Alheio(inscricao, r->letra); i != std::string_view::npos) {
+      std::size_t lidos;
+      a.n_citado_ = static_cast<std::uint8_t>(citar(inscricao.substr(i), 1, a.citado_, sizeof a.citado_, lidos));
+      return concluir(Veredito::invalida, Causa::caractere);
+    }
+  }
+  return com_digitos(inscricao, r->letra, [&](const Cadeia& c) {
+    if (c.size() == 0) return concluir(Veredito::erro, Causa::sem_digitos);
+    a.causa = Causa::regras;
     a.veredito = Veredito::invalida;
-    a.estado_conhecido = r != nullptr;
-    if (!r) return a;
     for (const Regra* regra : *r) {
       const Motivo m = regra->motivo(c);
       if (m.teste == Teste::nenhum) {
@@ -230,6 +298,24 @@ Analise Analisar(std::string_view inscricao, std::string_view uf, Regras regras)
         return a;
       }
       a.motivos[a.formas++] = m;
+    }
+    // The zeros a spreadsheet or an ERP dropped, when they make it valid.
+    // Tried up to the longest of the state's layouts.
+    std::size_t mais_longo = 0;
+    for (const Formato& f : Formatos_De(Estados[static_cast<std::size_t>(e)], regras))
+      mais_longo = std::max<std::size_t>(mais_longo, f.digitos);
+    if (c.letra == 0 && aparado.find_first_not_of("0123456789.-/ ") == std::string_view::npos) {
+      char completo[sizeof a.zeros_];
+      for (std::size_t n = c.size() + 1; n <= mais_longo && n <= sizeof completo; ++n) {
+        std::memset(completo, '0', n - c.size());
+        std::memcpy(completo + (n - c.size()), c.inteira.data(), c.size());
+        if (r->aceita(Cadeia({completo, n}))) {
+          std::memcpy(a.zeros_, completo, n);
+          a.n_zeros_ = static_cast<std::uint8_t>(n);
+          if (completar_zeros) a.veredito = Veredito::valida;
+          break;
+        }
+      }
     }
     return a;
   });
@@ -242,9 +328,14 @@ namespace {
 class Texto {
  public:
   Texto(char* saida, std::size_t cap) : p_(saida), fim_(saida + cap), inicio_(saida) {}
+  // Cut between characters when it does not fit; nothing is written after.
   Texto& operator<<(std::string_view s) {
-    const std::size_t n = std::min(s.size(), static_cast<std::size_t>(fim_ - p_));
-    std::memcpy(p_, s.data(), n);
+    std::size_t n = std::min(s.size(), static_cast<std::size_t>(fim_ - p_));
+    if (n < s.size()) {
+      while (n > 0 && (static_cast<unsigned char>(s[n]) & 0xC0) == 0x80) --n;
+      fim_ = p_ + n;
+    }
+    if (n > 0) std::memcpy(p_, s.data(), n);
     p_ += n;
     return *this;
   }
@@ -331,16 +422,25 @@ void motivo(Texto& t, const Motivo& m) {
 
 std::size_t Explicar(const Analise& a, char* saida, std::size_t cap) {
   Texto t(saida, cap);
-  if (a.veredito == Veredito::erro) {
-    t << "nenhum dígito na inscrição";
-  } else if (!a.estado_conhecido) {
-    t << "estado desconhecido";
-  } else {
-    for (std::size_t i = 0; i < a.formas; ++i) {
-      if (i > 0) t << "; ";
-      if (a.formas > 1) t << a.motivos[i].forma << ": ";
-      motivo(t, a.motivos[i]);
-    }
+  switch (a.causa) {
+    case Causa::vazia: t << "número vazio"; break;
+    case Causa::nula: t << "número nulo"; break;
+    case Causa::estado: t << "estado desconhecido: «" << a.citado() << "»"; break;
+    case Causa::isento: break;
+    case Causa::caractere: t << "caractere inválido na inscrição: «" << a.citado() << "»"; break;
+    case Causa::sem_digitos: t << "nenhum dígito na inscrição"; break;
+    case Causa::regras:
+      if (a.veredito == Veredito::valida) {
+        if (!a.com_zeros().empty()) t << "completada com zeros à esquerda: " << a.com_zeros();
+        break;
+      }
+      for (std::size_t i = 0; i < a.formas; ++i) {
+        if (i > 0) t << "; ";
+        if (a.formas > 1) t << a.motivos[i].forma << ": ";
+        motivo(t, a.motivos[i]);
+      }
+      if (!a.com_zeros().empty()) t << "; com zeros à esquerda seria válida: " << a.com_zeros();
+      break;
   }
   return t.tamanho();
 }

@@ -1,11 +1,16 @@
 // CKIE: tells whether a Brazilian state registration number (Inscrição
 // Estadual, IE) is valid for one of the 27 states, and why not when it isn't.
 //
-//   ckie::Validar("0722971028236", "AC")     -> Veredito::valida
-//   ckie::Validar("07.229.710/282-37", "ac") -> Veredito::invalida
-//   ckie::Explicar(ckie::Analisar("07.229.710/282-37", "AC"))
-//       -> "dígito verificador 13: esperado 6, encontrado 7"
-//   ckie::Mascara("PE")                      -> "00.0.000.0000000-0"
+//   ckie::Validar("0100482300112", "AC")        -> Veredito::valida
+//   ckie::Validar("01.004.823/001-13", "acre")  -> Veredito::invalida
+//   ckie::Explicar(ckie::Analisar("01.004.823/001-13", "AC"))
+//       -> "dígito verificador 13: esperado 2, encontrado 3"
+//   ckie::Validar("ISENTO", "SP")               -> Veredito::isento
+//   ckie::Mascara("PE")                         -> "00.0.000.0000000-0"
+//
+// The rules in force today (Regras::vigentes) are the default; the classic
+// rules (Regras::classicas) are one argument away. A state is read as people
+// write it (Ler_Estado): "SP", " sp ", "S.P.", "São Paulo", "35".
 //
 // Plain C++20, no dependencies. Every function is pure and thread-safe; the
 // checks allocate nothing for numbers of up to 64 digits and throw nothing.
@@ -36,6 +41,21 @@ inline constexpr std::array<std::string_view, 27> Estados = {
 // Index of `uf` in `Estados`, compared exactly (same case, no blanks); -1 if none.
 int Indice_Estado(std::string_view uf);
 
+// Index in `Estados` of a state as people write it, in UTF-8: its code in any
+// case ("sp"), dotted or spaced ("S.P.", "s p"), its name with or without
+// accents in any case ("São Paulo", "SAO PAULO"), or its IBGE number (11 to
+// 53); blanks and no-break spaces around it ignored. -1 for any other text.
+// Every function below that takes a state reads it so.
+int Ler_Estado(std::string_view uf);
+
+// ---- What a number is before the rules ---------------------------------------
+
+// The word written by those exempt from registration: ISENTO or ISENTA, in
+// any case, perhaps with trailing dots, blanks around it ignored.
+bool E_Isento(std::string_view inscricao);
+// Nothing to check: a blank text, or a database's null (NULL in any case, \N).
+bool E_Vazia(std::string_view inscricao);
+
 // ---- Character routines ------------------------------------------------
 
 // The characters "0" to "9" of `s`, in order; every other character is dropped.
@@ -61,7 +81,8 @@ struct Layout {
 };
 // The layout of `uf`, compared exactly; nullptr for any other text.
 const Layout* Layout_De(std::string_view uf);
-// The entry mask of `uf`, or the empty text when `uf` is not one of the 27 codes.
+// The entry mask of `uf` (its layout in the classic rules), or the empty text
+// for a text that is no state.
 std::string_view Mascara(std::string_view uf);
 
 // The component's `Mascara_Inscricao` on its field `DIE`: for one of the 27
@@ -71,20 +92,33 @@ std::u16string Mascara_Inscricao(std::u16string_view estado, std::u16string& DIE
 
 // ---- Checking ------------------------------------------------------------
 
-enum class Veredito : std::uint8_t { valida, invalida, erro };
+// The verdict on a number, decided in this order: `vazia` (E_Vazia), `erro`
+// for a state that Ler_Estado does not read, `isento` (E_Isento), then the
+// rules: `invalida` for a character they refuse, `erro` for a number without
+// a digit, otherwise `valida` or `invalida`.
+enum class Veredito : std::uint8_t { valida, invalida, erro, isento, vazia };
 
-// Which rules: the classic ones (the default everywhere), or those in force
-// today, where states changed their numbers since (see docs/rules-in-force.md).
+// The verdict as a word: "valida", "invalida", "erro", "isento", "vazia".
+std::string_view Palavra(Veredito v);
+
+// Which rules: those in force today, where states changed their numbers since
+// the classic rules were written (the default; see docs/rules-in-force.md),
+// or the classic ones.
+//   In force, a number is its digits, the separators people write (".", "-",
+//   "/", blanks) and SP's rural P; any other character makes it `invalida`;
+//   and a number is never made valid by zeros put in front of it (only MT's
+//   nine digits are read so, as the state reads them).
+//   The classic rules keep the digits of any text and drop the rest, and CE,
+//   MT and RO's fourteen-digit form fill short numbers with zeros in front.
 enum class Regras : std::uint8_t { classicas, vigentes };
 
-// The dispatcher: the rule of `uf` (upper-cased) on `numero`, blanks at its
-// ends trimmed; for RO the nine-digit form, then the fourteen-digit form.
-// False for a code that is not one of the 27.
-bool Validar_Estado(std::string_view numero, std::string_view uf, Regras regras = Regras::classicas);
+// The dispatcher: the rule of `uf` (upper-cased, nothing else) on `numero`,
+// blanks at its ends trimmed; for RO in the classic rules the nine-digit form,
+// then the fourteen-digit form. False for a code that is not one of the 27.
+bool Validar_Estado(std::string_view numero, std::string_view uf, Regras regras = Regras::vigentes);
 
-// A number as typed: its digits are kept; with no digit, `erro`; otherwise
-// `Validar_Estado` on them. In the rules in force, SP also keeps a leading P.
-Veredito Validar(std::string_view inscricao, std::string_view uf, Regras regras = Regras::classicas);
+// A number as typed, for a state as written: the verdict, in the order above.
+Veredito Validar(std::string_view inscricao, std::string_view uf, Regras regras = Regras::vigentes);
 
 // ---- Why a number fails ----------------------------------------------------
 
@@ -98,6 +132,17 @@ enum class Teste : std::uint8_t {
   verificador,  // a check digit differs from the one computed
 };
 
+// What decided the verdict.
+enum class Causa : std::uint8_t {
+  regras,       // the rules: `motivos` holds why each form refused the number
+  vazia,        // a blank number
+  nula,         // a database's null (NULL, \N)
+  estado,       // a state that is none of the 27 (`citado` quotes it)
+  isento,       // the exempt word
+  caractere,    // a character the rules in force refuse (`citado` quotes it)
+  sem_digitos,  // a number without a digit
+};
+
 struct Motivo {
   Teste teste = Teste::nenhum;
   std::uint8_t de = 0, ate = 0;            // digits tested (a check digit: de == ate)
@@ -109,17 +154,37 @@ struct Motivo {
 };
 
 struct Analise {
-  Veredito veredito = Veredito::erro;
+  Veredito veredito = Veredito::vazia;
   bool estado_conhecido = false;
   std::uint8_t formas = 0;  // forms tried; each failed one has its Motivo
   std::array<Motivo, 2> motivos{};
+  Causa causa = Causa::vazia;
+  std::int8_t estado = -1;  // index in Estados, -1 when unknown
+  // The state's text (at most 40 characters, "…" after when cut) or the
+  // character refused, as UTF-8 (a byte that is not UTF-8 becomes U+FFFD).
+  std::string_view citado() const { return {citado_, n_citado_}; }
+  // The number with the zeros in front that make it valid, when the rules
+  // refused it without them (a spreadsheet or an ERP dropped them); with
+  // `completar_zeros`, such a number is `valida`.
+  std::string_view com_zeros() const { return {zeros_, n_zeros_}; }
+
+  char citado_[168];
+  char zeros_[16];
+  std::uint8_t n_citado_ = 0, n_zeros_ = 0;
 };
 
-// `Validar`, with the reason of each form that refused the number.
-Analise Analisar(std::string_view inscricao, std::string_view uf, Regras regras = Regras::classicas);
+// `Validar`, with what decided it: the reason of each form that refused the
+// number, or what came before the rules. With `completar_zeros`, a number
+// that is valid once zeros are put in front of it is `valida`.
+Analise Analisar(std::string_view inscricao, std::string_view uf, Regras regras = Regras::vigentes,
+                 bool completar_zeros = false);
 
-// The reason in Portuguese, empty for a valid number: writes at most `cap`
-// characters to `saida` (256 always suffice) and gives the count.
+// The reason in Portuguese, as validar-ie --explica gives it: empty for a
+// valid number (unless completed with zeros) and for the exempt word;
+// "número vazio", "estado desconhecido: «XX»", "caractere inválido na
+// inscrição: «&»", "dígito verificador 13: esperado 2, encontrado 3" ...
+// Writes at most `cap` bytes to `saida` (256 always suffice), never cutting a
+// character, and gives the count.
 std::size_t Explicar(const Analise& a, char* saida, std::size_t cap);
 std::string Explicar(const Analise& a);
 
@@ -135,7 +200,7 @@ struct Aleatorio {
   }
 };
 
-// A random number that the rules of `uf` (upper-cased) accept, drawn from
+// A random number that the rules of `uf` accept, drawn from
 // every prefix, range and form they allow: as a check reads it (digits, with
 // SP's P) and written in its layout. Of the layout's length in the classic
 // rules (RO: the window's nine digits); in the rules in force, of its form's.
@@ -148,19 +213,36 @@ struct Gerado {
   char texto[24];
   std::uint8_t n_digitos = 0, n_texto = 0;  // 0: not one of the 27 codes
 };
-Gerado Gerar(std::string_view uf, Aleatorio aleatorio, Regras regras = Regras::classicas);
+Gerado Gerar(std::string_view uf, Aleatorio aleatorio, Regras regras = Regras::vigentes);
 
 // The states whose rules accept `numero`: bit i for Estados[i].
-std::uint32_t Detectar(std::string_view numero, Regras regras = Regras::classicas);
+std::uint32_t Detectar(std::string_view numero, Regras regras = Regras::vigentes);
 
-// The digits of `numero` placed into a layout of `uf` (upper-cased), its
+// The digits of `numero` placed into a layout of `uf`, its
 // separators as they stand, into `saida` (room for 20 characters): the layout
 // of the form of `regras` that holds that many digits (PE's nine digits in
 // the rules in force: "0321418-40"; SP's rural producer with its P:
 // "P-01100424.3/002"), else the state's own. Gives the length, 0 when the
 // code is unknown or the digits fill no layout. Whatever `Gerar` makes, in
 // either rule set, comes back as its `formatado()`.
-std::size_t Formatar(std::string_view numero, std::string_view uf, char* saida, Regras regras = Regras::classicas);
+std::size_t Formatar(std::string_view numero, std::string_view uf, char* saida, Regras regras = Regras::vigentes);
+
+// The layouts a state's numbers take in `regras`: in the classic rules its one
+// layout; in force, one for each form, without repeats, in the rules' order
+// (PE: "*******-**", then "**.*.***.*******-*"). None for an unknown state.
+struct Formato {
+  std::string_view desenho;  // "*******-**"
+  std::string_view mascara;  // "0000000-00", as the entry field takes it
+  std::uint8_t digitos;      // the "*" of the layout
+  char letra;                // a letter before the digits (SP's rural "P"), or 0
+};
+struct Formatos {
+  std::array<Formato, 2> lista;
+  std::size_t n = 0;
+  const Formato* begin() const { return lista.data(); }
+  const Formato* end() const { return lista.data() + n; }
+};
+Formatos Formatos_De(std::string_view uf, Regras regras = Regras::vigentes);
 
 // ---- The rules, one per state (RO has two forms) ---------------------------
 // Each takes a digit string and answers exactly as the state's rule.

@@ -77,7 +77,7 @@ QString TCKIE::Mascara_Inscricao(const QString& Estado) {
 bool TCKIE::Validar_Estado(const QString& numero, const QString& estado) {
   DUF = maiusculas(estado);
   DIE = maiusculas(QString::fromStdU16String(std::u16string(ckie::Aparar(numero.toStdU16String()))));
-  return ckie::Validar_Estado(DIE.toStdString(), DUF.toStdString());
+  return ckie::Validar_Estado(DIE.toStdString(), DUF.toStdString(), ckie::Regras::classicas);
 }
 
 void TCKIE::Validar() {

@@ -14,7 +14,11 @@ namespace {
 
 constexpr std::size_t errado = 0;
 
-bool regras_de(int r, ckie::Regras& regras) {
+bool regras_de(int r, ckie::Regras& regras, bool* completar_zeros = nullptr) {
+  if (completar_zeros) {
+    *completar_zeros = (r & CKIE_COMPLETAR_ZEROS) != 0;
+    r &= ~CKIE_COMPLETAR_ZEROS;
+  }
   if (r != CKIE_CLASSICAS && r != CKIE_VIGENTES) return false;
   regras = r == CKIE_VIGENTES ? ckie::Regras::vigentes : ckie::Regras::classicas;
   return true;
@@ -40,12 +44,16 @@ extern "C" {
 
 ckie_resultado ckie_validar(const char* inscricao, const char* uf, int regras) {
   ckie::Regras r;
-  if (inscricao == nullptr || uf == nullptr || !regras_de(regras, r)) return CKIE_USO_INCORRETO;
+  bool zeros;
+  if (inscricao == nullptr || uf == nullptr || !regras_de(regras, r, &zeros)) return CKIE_USO_INCORRETO;
   try {
-    switch (ckie::Validar(inscricao, uf, r)) {
+    const ckie::Veredito v = zeros ? ckie::Analisar(inscricao, uf, r, true).veredito : ckie::Validar(inscricao, uf, r);
+    switch (v) {
       case ckie::Veredito::valida: return CKIE_VALIDA;
       case ckie::Veredito::invalida: return CKIE_INVALIDA;
-      case ckie::Veredito::erro: break;
+      case ckie::Veredito::erro: return ckie::Ler_Estado(uf) < 0 ? CKIE_INVALIDA : CKIE_SEM_DIGITOS;
+      case ckie::Veredito::isento:
+      case ckie::Veredito::vazia: break;
     }
     return CKIE_SEM_DIGITOS;
   } catch (const std::bad_alloc&) {
@@ -53,16 +61,30 @@ ckie_resultado ckie_validar(const char* inscricao, const char* uf, int regras) {
   }
 }
 
+const char* ckie_veredito(const char* inscricao, const char* uf, int regras) {
+  ckie::Regras r;
+  bool zeros;
+  if (inscricao == nullptr || uf == nullptr || !regras_de(regras, r, &zeros)) return nullptr;
+  try {
+    return ckie::Palavra(ckie::Analisar(inscricao, uf, r, zeros).veredito).data();  // literals, NUL-terminated
+  } catch (const std::bad_alloc&) {
+    return nullptr;
+  }
+}
+
 std::size_t ckie_explicar(const char* inscricao, const char* uf, int regras, char* saida, std::size_t cap) {
   ckie::Regras r;
-  if (inscricao == nullptr || uf == nullptr || !regras_de(regras, r)) return errado;
+  bool zeros;
+  if (inscricao == nullptr || uf == nullptr || !regras_de(regras, r, &zeros)) return errado;
   try {
     char b[CKIE_MAX_EXPLICACAO];
-    return entregar({b, ckie::Explicar(ckie::Analisar(inscricao, uf, r), b, sizeof b)}, saida, cap);
+    return entregar({b, ckie::Explicar(ckie::Analisar(inscricao, uf, r, zeros), b, sizeof b)}, saida, cap);
   } catch (const std::bad_alloc&) {
     return errado;
   }
 }
+
+int ckie_ler_estado(const char* uf) { return uf == nullptr ? -1 : ckie::Ler_Estado(uf); }
 
 std::size_t ckie_mascara(const char* uf, char* saida, std::size_t cap) {
   if (uf == nullptr) return errado;
@@ -71,8 +93,22 @@ std::size_t ckie_mascara(const char* uf, char* saida, std::size_t cap) {
 
 std::size_t ckie_zeros(const char* uf, char* saida, std::size_t cap) {
   if (uf == nullptr) return errado;
-  const ckie::Layout* l = ckie::Layout_De(uf);
-  return entregar(l ? l->zeros : std::string_view(), saida, cap);
+  const int i = ckie::Ler_Estado(uf);
+  return entregar(i < 0 ? std::string_view() : ckie::Layout_De(ckie::Estados[static_cast<std::size_t>(i)])->zeros,
+                  saida, cap);
+}
+
+std::size_t ckie_mascaras(const char* uf, int regras, char* saida, std::size_t cap) {
+  ckie::Regras r;
+  if (uf == nullptr || !regras_de(regras, r)) return errado;
+  char b[CKIE_MAX_MASCARAS];
+  std::size_t n = 0;
+  for (const ckie::Formato& f : ckie::Formatos_De(uf, r)) {
+    if (n > 0) b[n++] = ' ';
+    std::memcpy(b + n, f.mascara.data(), f.mascara.size());
+    n += f.mascara.size();
+  }
+  return entregar({b, n}, saida, cap);
 }
 
 std::size_t ckie_formatar(const char* numero, const char* uf, int regras, char* saida, std::size_t cap) {
@@ -125,6 +161,6 @@ const char* ckie_versao(void) { return CKIE_VERSAO; }
 // One buffer of CKIE_MAX_TEXTO serves every call (the tests and the C
 // interface's fuzzer hold each answer to its own maximum).
 static_assert(CKIE_MAX_INSCRICAO <= CKIE_MAX_TEXTO && CKIE_MAX_EXPLICACAO <= CKIE_MAX_TEXTO &&
-              CKIE_MAX_ESTADOS <= CKIE_MAX_TEXTO);
+              CKIE_MAX_ESTADOS <= CKIE_MAX_TEXTO && CKIE_MAX_MASCARAS <= CKIE_MAX_TEXTO);
 
 }  // extern "C"

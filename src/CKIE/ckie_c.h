@@ -1,7 +1,8 @@
 /* ckie_c.h: the rules engine for C, and for every language that calls C
  * (Python's ctypes, C#'s P/Invoke, Java's JNA, Free Pascal's `external`).
  *
- *   ckie_validar("07.229.710/282-36", "AC", CKIE_CLASSICAS)  -> CKIE_VALIDA
+ *   ckie_validar("01.004.823/001-12", "AC", CKIE_VIGENTES)   -> CKIE_VALIDA
+ *   ckie_veredito("ISENTO", "São Paulo", CKIE_VIGENTES)       -> "isento"
  *   char m[24]; ckie_mascara("PE", m, sizeof m)               -> 19, m = "00.0.000.0000000-0"
  *
  * Texts in and out are NUL-terminated UTF-8. The functions that write a text
@@ -17,7 +18,12 @@
  * Every function is pure and thread-safe, throws nothing and keeps nothing;
  * apart from that copy of a very long number nothing is allocated, and what a
  * function answers as a pointer is static. `regras` is a `ckie_regras`,
- * passed as an `int`.
+ * passed as an `int`: CKIE_VIGENTES, the rules in force, is what every other
+ * face of the engine uses unless told otherwise.
+ *
+ * A state (`uf`) is read as people write it: its code in any case, dotted
+ * ("S.P."), its name with or without accents ("São Paulo"), its IBGE number
+ * ("35"), blanks around it ignored (see ckie_ler_estado).
  */
 #ifndef CKIE_C_H
 #define CKIE_C_H
@@ -41,13 +47,18 @@ typedef enum ckie_resultado {
   CKIE_VALIDA = 0,        /* the rules of the state accept the number */
   CKIE_INVALIDA = 1,      /* they refuse it, or the state is not one of the 27 */
   CKIE_USO_INCORRETO = 2, /* a NULL text or an unknown rule set */
-  CKIE_SEM_DIGITOS = 3,   /* the number has no digit ("Um erro foi encontrado ...") */
+  CKIE_SEM_DIGITOS = 3,   /* the number has no digit: empty, ISENTO ("Um erro foi encontrado ...") */
   CKIE_SEM_MEMORIA = 4    /* no memory to copy a number of more than 64 characters */
 } ckie_resultado;
 
-/* Which rules: the classic ones (the default everywhere), or those in force
- * today where states changed their numbers. */
+/* Which rules: those in force today, where states changed their numbers (the
+ * default of every face), or the classic ones. */
 typedef enum ckie_regras { CKIE_CLASSICAS = 0, CKIE_VIGENTES = 1 } ckie_regras;
+
+/* Added to `regras` (CKIE_VIGENTES | CKIE_COMPLETAR_ZEROS): a number that is
+ * valid once zeros are put in front of it (dropped by a spreadsheet or an ERP)
+ * is valid, as validar-ie --completar-zeros judges it. Since 1.1. */
+#define CKIE_COMPLETAR_ZEROS 0x100
 
 #define CKIE_NUMERO_ESTADOS 27
 
@@ -57,23 +68,43 @@ typedef enum ckie_regras { CKIE_CLASSICAS = 0, CKIE_VIGENTES = 1 } ckie_regras;
 #define CKIE_MAX_INSCRICAO 24  /* ckie_mascara, ckie_zeros, ckie_formatar, ckie_gerar */
 #define CKIE_MAX_EXPLICACAO 256 /* ckie_explicar */
 #define CKIE_MAX_ESTADOS 81    /* ckie_estados: 27 codes and their separators */
+#define CKIE_MAX_MASCARAS 48   /* ckie_mascaras: two masks and a space (since 1.1) */
 #define CKIE_MAX_TEXTO 256     /* the most of all: one buffer for every call */
 
-/* The number as typed (separators kept or not) for the state `uf` (any case). */
+/* The number as typed (separators kept or not) for the state `uf`. */
 ckie_resultado ckie_validar(const char* inscricao, const char* uf, int regras);
 
-/* Why the rules refuse the number, in Portuguese ("dígito verificador 13:
- * esperado 6, encontrado 7"); the empty text when they accept it. At most
+/* The verdict as every face says it, a static word: "valida", "invalida",
+ * "erro" (an unknown state, a number without a digit), "isento" (ISENTO or
+ * ISENTA, any case, of a known state), "vazia" (a blank number, NULL); NULL
+ * for a NULL text, an unknown rule set or no memory. Since 1.1. */
+const char* ckie_veredito(const char* inscricao, const char* uf, int regras);
+
+/* Why, in Portuguese, as validar-ie --explica says it ("dígito verificador 13:
+ * esperado 2, encontrado 3", "estado desconhecido: «XX»", "número vazio"); the
+ * empty text when the rules accept the number, and for ISENTO. At most
  * CKIE_MAX_EXPLICACAO bytes. */
 size_t ckie_explicar(const char* inscricao, const char* uf, int regras, char* saida, size_t cap);
 
+/* The index of state `uf` in ckie_estado's order (0 for AC ... 26 for TO),
+ * read as people write it ("sp", "S.P.", "São Paulo", "35"); -1 for any other
+ * text or NULL. Since 1.1. */
+int ckie_ler_estado(const char* uf);
+
 /* The entry mask ("00.0.000.0000000-0") and the zero template ("00000000000000")
- * of `uf`, one of the 27 codes in upper case; the empty text for any other.
- * These, ckie_formatar and ckie_gerar answer at most CKIE_MAX_INSCRICAO bytes. */
+ * of the state's layout in the classic rules; the empty text for a text that
+ * is no state. These, ckie_formatar and ckie_gerar answer at most
+ * CKIE_MAX_INSCRICAO bytes. */
 size_t ckie_mascara(const char* uf, char* saida, size_t cap);
 size_t ckie_zeros(const char* uf, char* saida, size_t cap);
 
-/* The digits of `numero` placed into the layout of the form of `uf` (any case)
+/* The entry masks of the layouts the state's numbers take in `regras`,
+ * separated by a space, in the rules' order: "0000000-00 00.0.000.0000000-0"
+ * for PE in force, one mask in the classic rules; the empty text for an
+ * unknown state. At most CKIE_MAX_MASCARAS bytes. Since 1.1. */
+size_t ckie_mascaras(const char* uf, int regras, char* saida, size_t cap);
+
+/* The digits of `numero` placed into the layout of the form of `uf`
  * in `regras` that holds as many, SP's P kept in the rules in force; the empty
  * text when the state is unknown or the digits fill no such layout. */
 size_t ckie_formatar(const char* numero, const char* uf, int regras, char* saida, size_t cap);
@@ -82,7 +113,7 @@ size_t ckie_formatar(const char* numero, const char* uf, int regras, char* saida
  * for a NULL text or an unknown rule set. */
 uint32_t ckie_detectar(const char* numero, int regras);
 
-/* A number that the rules of `uf` (any case) accept, the same for the same
+/* A number that the rules of `uf` accept, the same for the same
  * `semente` (validar-ie --gera UF --semente S gives it first): in the state's
  * layout, or its digits alone when `so_digitos` is not 0; the empty text for
  * an unknown state. */

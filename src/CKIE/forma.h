@@ -193,12 +193,15 @@ struct Regras_Estado {
   char letra;                     // a letter its numbers may begin with, kept from the text
   std::array<const Linha_Vetorial*, 2> vetores;  // each form in lanes
   bool vetorial;                  // every form fits the lanes (vetor.h)
+  // The rules in force: a character other than digits, separators, blanks
+  // and `letra` before the digits makes the number invalid.
+  bool estrito;
   auto begin() const { return regras.begin(); }
   auto end() const { return regras.begin() + n; }
 };
 // Each state's rules, in the order of Estados.
 extern const std::array<Regras_Estado, 27> regras_classicas, regras_vigentes;
-inline const Regras_Estado& Regras_De(int estado, Regras regras = Regras::classicas) {
+inline const Regras_Estado& Regras_De(int estado, Regras regras = Regras::vigentes) {
   return (regras == Regras::vigentes ? regras_vigentes : regras_classicas)[static_cast<std::size_t>(estado)];
 }
 
@@ -251,6 +254,23 @@ inline const Regras_Estado* Regras_Do_Codigo(std::string_view uf, Regras regras)
   const int i = Indice_Maiusculo(uf);
   return i >= 0 ? &Regras_De(i, regras) : nullptr;
 }
+
+// The same for a state as Ler_Estado reads it: the usual code at once, any
+// other spelling out of line.
+inline const Regras_Estado* Regras_Do_Estado(std::string_view uf, Regras regras) {
+  int i = Indice_Maiusculo(uf);
+  if (i < 0) [[unlikely]]
+    i = Ler_Estado(uf);
+  return i >= 0 ? &Regras_De(i, regras) : nullptr;
+}
+
+// A database's null among the numbers E_Vazia finds empty: NULL, \N.
+bool E_Nula(std::string_view inscricao);
+
+// Where the first character that the rules in force refuse begins in
+// `texto`: anything but digits, ".", "-", "/", blanks and, before the digits,
+// the letter `letra` (any case; 0: none). npos when there is none.
+std::size_t Alheio(std::string_view texto, char letra);
 
 // Validar on `quantos` numbers laid end to end from `dados`, the k-th ending
 // at fins[k] - base bytes from `dados` (a piece of a longer list, whose ends

@@ -153,7 +153,7 @@ std::string_view desenho_para(const Regras_Estado& r, const Layout& layout, char
 
 Gerado Gerar(std::string_view uf, Aleatorio aleatorio, Regras regras) {
   Gerado g;
-  const int i = Indice_Maiusculo(uf);
+  const int i = Ler_Estado(uf);
   if (i < 0) return g;
   const Layout& layout = *Layout_De(Estados[static_cast<std::size_t>(i)]);
   const Regras_Estado& r = Regras_De(i, regras);
@@ -170,7 +170,7 @@ std::uint32_t Detectar(std::string_view numero, Regras regras) {
 }
 
 std::size_t Formatar(std::string_view numero, std::string_view uf, char* saida, Regras regras) {
-  const int i = Indice_Maiusculo(uf);
+  const int i = Ler_Estado(uf);
   if (i < 0) return 0;
   const Regras_Estado& r = Regras_De(i, regras);
   const char letra = Letra_Lida(numero, r.letra);
@@ -178,6 +178,43 @@ std::size_t Formatar(std::string_view numero, std::string_view uf, char* saida, 
       std::count_if(numero.begin(), numero.end(), [](char c) { return c >= '0' && c <= '9'; }));
   const std::string_view desenho = desenho_para(r, *Layout_De(Estados[static_cast<std::size_t>(i)]), letra, n);
   return desenho.empty() ? 0 : no_desenho(desenho, numero, saida);
+}
+
+Formatos Formatos_De(std::string_view uf, Regras regras) {
+  // Each state's formats in each rule set, their masks beside them: built
+  // once, from the rows.
+  struct Tabela {
+    std::array<std::array<Formatos, 27>, 2> formatos{};
+    std::array<std::array<std::array<std::array<char, 24>, 2>, 27>, 2> mascaras{};
+  };
+  static Tabela tabela;
+  // Filled where it lies: the formats point into its masks.
+  static const bool pronto = [](Tabela& t) {
+    for (const Regras rr : {Regras::classicas, Regras::vigentes}) {
+      const auto k = static_cast<std::size_t>(rr);
+      for (std::size_t i = 0; i < Estados.size(); ++i) {
+        const Layout& layout = *Layout_De(Estados[i]);
+        Formatos& f = t.formatos[k][i];
+        auto juntar = [&](std::string_view desenho, char letra) {
+          for (const Formato& visto : f)
+            if (visto.desenho == desenho) return;
+          std::array<char, 24>& m = t.mascaras[k][i][f.n];
+          std::transform(desenho.begin(), desenho.end(), m.begin(), [](char c) { return c == '*' ? '0' : c; });
+          f.lista[f.n++] = {desenho, {m.data(), desenho.size()}, static_cast<std::uint8_t>(estrelas(desenho)), letra};
+        };
+        if (rr == Regras::classicas) {
+          juntar(layout.desenho, 0);
+          continue;
+        }
+        for (const Regra* regra : Regras_De(static_cast<int>(i), rr))
+          juntar(regra->forma->desenho.empty() ? layout.desenho : regra->forma->desenho, regra->forma->letra);
+      }
+    }
+    return true;
+  }(tabela);
+  (void)pronto;
+  const int i = Ler_Estado(uf);
+  return i < 0 ? Formatos{} : tabela.formatos[static_cast<std::size_t>(regras)][static_cast<std::size_t>(i)];
 }
 
 }  // namespace ckie

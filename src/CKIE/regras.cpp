@@ -23,7 +23,8 @@ namespace {
 namespace v {
 using namespace formas::vigentes;
 constexpr Regra AC_ = compilar<AC>(), AP_ = compilar<AP>(), BA_9_ = compilar<BA_9>(), BA_8_ = compilar<BA_8>(),
-                DF_ = compilar<DF>(), GO_ = compilar<GO>(), MA_ = compilar<MA>(), MT_ = compilar<MT>(),
+                CE_ = compilar<CE>(), DF_ = compilar<DF>(), GO_ = compilar<GO>(), MA_ = compilar<MA>(),
+                MT_9_ = compilar<MT_9>(), MT_11_ = compilar<MT_11>(),
                 MS_ = compilar<MS>(), PA_ = compilar<PA>(), PE_9_ = compilar<PE_9>(), PE_14_ = compilar<PE_14>(),
                 RN_9_ = compilar<RN_9>(), RN_10_ = compilar<RN_10>(), RS_ = compilar<RS>(), RO_ = compilar<RO>(),
                 SP_12_ = compilar<SP_12>(), SP_P_ = compilar<SP_P>(), TO_9_ = compilar<TO_9>(),
@@ -44,12 +45,13 @@ struct Linha {
 };
 
 template <std::size_t N>
-constexpr std::array<Regras_Estado, N> tabela(const Linha (&linhas)[N]) {
+constexpr std::array<Regras_Estado, N> tabela(const Linha (&linhas)[N], bool estrito) {
   std::array<Regras_Estado, N> t{};
   for (std::size_t i = 0; i < N; ++i) {
     const Linha& l = linhas[i];
     t[i] = {{l.a, l.b}, l.b ? 2u : 1u, l.b ? l.ambas : l.a->aceita, l.letra,
-            {l.a->vetor, l.b ? l.b->vetor : nullptr}, l.a->vetor->vetorial && (!l.b || l.b->vetor->vetorial)};
+            {l.a->vetor, l.b ? l.b->vetor : nullptr}, l.a->vetor->vetorial && (!l.b || l.b->vetor->vetorial),
+            estrito};
   }
   return t;
 }
@@ -64,15 +66,16 @@ constinit const std::array<Regras_Estado, 27> regras_classicas = tabela<27>({
     {&AC}, {&AL}, {&AP}, {&AM}, {&BA}, {&CE}, {&DF}, {&ES}, {&GO}, {&MA}, {&MT}, {&MS}, {&MG}, {&PA},
     {&PB}, {&PR}, {&PE}, {&PI}, {&RJ}, {&RN}, {&RS},
     {&RO, &RO_14, uma_ou_outra<RO, RO_14>},  // the nine-digit form, then the fourteen-digit form
-    {&RR}, {&SC}, {&SP}, {&SE}, {&TO}});
+    {&RR}, {&SC}, {&SP}, {&SE}, {&TO}}, false);
 
 constinit const std::array<Regras_Estado, 27> regras_vigentes = tabela<27>({
-    {&v::AC_}, {&AL}, {&v::AP_}, {&AM}, {&v::BA_9_, &v::BA_8_, uma_ou_outra<v::BA_9_, v::BA_8_>}, {&CE},
-    {&v::DF_}, {&ES}, {&v::GO_}, {&v::MA_}, {&v::MT_}, {&v::MS_}, {&MG}, {&v::PA_}, {&PB}, {&PR},
+    {&v::AC_}, {&AL}, {&v::AP_}, {&AM}, {&v::BA_9_, &v::BA_8_, uma_ou_outra<v::BA_9_, v::BA_8_>}, {&v::CE_},
+    {&v::DF_}, {&ES}, {&v::GO_}, {&v::MA_}, {&v::MT_9_, &v::MT_11_, uma_ou_outra<v::MT_9_, v::MT_11_>}, {&v::MS_},
+    {&MG}, {&v::PA_}, {&PB}, {&PR},
     {&v::PE_9_, &v::PE_14_, uma_ou_outra<v::PE_9_, v::PE_14_>}, {&PI}, {&RJ},
     {&v::RN_9_, &v::RN_10_, uma_ou_outra<v::RN_9_, v::RN_10_>}, {&v::RS_}, {&v::RO_}, {&RR}, {&SC},
     {&v::SP_12_, &v::SP_P_, uma_ou_outra<v::SP_12_, v::SP_P_>, 'P'}, {&SE},
-    {&v::TO_9_, &v::TO_11_, uma_ou_outra<v::TO_9_, v::TO_11_>}});
+    {&v::TO_9_, &v::TO_11_, uma_ou_outra<v::TO_9_, v::TO_11_>}}, true);
 // clang-format on
 
 bool Validar_AC(std::string_view s) { return Aceita(regras::AC, s); }

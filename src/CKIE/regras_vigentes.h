@@ -28,13 +28,19 @@ inline constexpr Forma GO = com_condicao(formas::GO, {1, 2, "10 11 15 20-29"});
 // RS: municipality codes past 467 and the prefixes 800 and 900; 000 still refused.
 inline constexpr Forma RS = com_condicao(formas::RS, {1, 3, "001-999"});
 
-// MT: 9 to 11 digits, no longer more.
-inline constexpr Forma MT = com_comprimento(formas::MT, {9, 11, 11});
+// CE: exactly nine digits; a shorter number is no longer filled with zeros.
+inline constexpr Forma CE = com_comprimento(formas::CE, exatamente(9));
 
-// RO: the fourteen-digit form only (the nine-digit numbers were converted into it).
+// MT: nine digits (issued since 2023, read as eleven with two zeros in
+// front, as the state reads them) or eleven, no other length.
+inline constexpr Forma MT_9 = com_desenho(com_nome(com_comprimento(formas::MT, {9, 9, 11}), "forma de 9 dígitos"), "********-*");
+inline constexpr Forma MT_11 = com_nome(com_comprimento(formas::MT, exatamente(11)), "forma de 11 dígitos");
+
+// RO: the fourteen-digit form only (the nine-digit numbers were converted
+// into it), all fourteen digits written.
 inline constexpr Forma RO{
-    .nome = "RO", .comprimento = {.max = 14, .zeros_ate = 14},
-    .verificadores = formas::RO_14.verificadores, .qualquer_texto = true, .desenho = "*************-*"};
+    .nome = "RO", .comprimento = exatamente(14),
+    .verificadores = formas::RO_14.verificadores, .desenho = "*************-*"};
 
 // PE: seven digits and two check digits, beside the fourteen-digit form.
 inline constexpr Forma PE_9{

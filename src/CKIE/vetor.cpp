@@ -56,6 +56,14 @@ CKIE_VETOR_EM_LINHA unsigned digitos(V v) {
   return marcas(_mm_cmpeq_epi8(_mm_min_epu8(x, _mm_set1_epi8(9)), x));
 }
 
+// Bit k set where byte k of `v` is a digit or a separator the rules in force
+// take: "-", "." and "/" lie just below "0", so one range, and the blanks.
+CKIE_VETOR_EM_LINHA unsigned permitidos(V v) {
+  const V x = _mm_sub_epi8(v, _mm_set1_epi8('-'));
+  const V faixa = _mm_cmpeq_epi8(_mm_min_epu8(x, _mm_set1_epi8('9' - '-')), x);
+  return marcas(_mm_or_si128(faixa, _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8(' ')), _mm_cmpeq_epi8(v, _mm_set1_epi8('\t')))));
+}
+
 // Of the digits' values D: S0, S1 and C in the lanes 0, 1 and 2 of 16 bits.
 CKIE_VETOR_EM_LINHA V somas(const Linha_Vetorial& f, V D) {
   const V p0 = _mm_maddubs_epi16(D, ler16(f.peso[0].data())), p1 = _mm_maddubs_epi16(D, ler16(f.peso[1].data()));
@@ -94,6 +102,11 @@ CKIE_VETOR_EM_LINHA V embaralhar(V v, V ordem) { return wasm_i8x16_swizzle(v, or
 // byte above 9 reaches the top bit when 118 is added to it (saturating).
 CKIE_VETOR_EM_LINHA unsigned digitos(V v) {
   return ~marcas(wasm_u8x16_add_sat(wasm_i8x16_sub(v, cada('0')), cada(118))) & 0xFFFFu;
+}
+
+CKIE_VETOR_EM_LINHA unsigned permitidos(V v) {
+  const V faixa = wasm_u8x16_add_sat(wasm_i8x16_sub(v, cada('-')), cada(static_cast<char>(127 - ('9' - '-'))));
+  return (~marcas(faixa) | marcas(wasm_v128_or(iguais(v, cada(' ')), iguais(v, cada('\t'))))) & 0xFFFFu;
 }
 
 // S0, S1 and C in the lanes 0, 1 and 2 of 32 bits: each sum of 16 products
@@ -208,12 +221,16 @@ constexpr auto deslocar = [] {
 
 CKIE_VETOR_EM_LINHA V deslocado(V v, std::size_t k) { return embaralhar(v, ler16(deslocar[k].data())); }
 
-// The values of the first 16 digits of the 8 to 32 characters at `s`, lanes
+// Whether the 8 to 32 characters read hold one that the rules in force refuse.
+CKIE_VETOR_EM_LINHA bool alheios(const Leitura& l, std::size_t t) {
+  return ((permitidos(l.a) & (t < 16 ? 0xFFFFu : permitidos(l.b))) != 0xFFFFu);
+}
+
+// The values of the first 16 digits of the 8 to 32 characters read, lanes
 // past them 0, and in n the count of all of them.
-CKIE_VETOR_EM_LINHA V valores(const char* s, std::size_t t, std::size_t& n) {
+CKIE_VETOR_EM_LINHA V valores(const Leitura& l, std::size_t t, std::size_t& n) {
   n = 0;
   const V zero = cada('0');
-  const Leitura l = ler(s, t);
   const V A = juntar(menos(l.a, zero), l.em_a, n);
   if (t < 16) return A;
   const std::size_t k = n;
@@ -274,8 +291,8 @@ CKIE_VETOR_FORA_DE_LINHA Veredito validar_todos(std::string_view inscricao, cons
   Cadeia c;
   const std::size_t n = manter(inscricao.data(), inscricao.size(), c.d);
   gravar16(c.d + n, cada('0'));
-  if (n == 0) return Veredito::erro;
-  if (!r) return Veredito::invalida;
+  if (n == 0 || !r) return simples::Fora_Das_Regras(inscricao, r, n);
+  if (r->estrito && Alheio(inscricao, r->letra) != std::string_view::npos) return Veredito::invalida;
   c.inteira = {c.d, n};
   c.letra = letra;
   return r->aceita(c) ? Veredito::valida : Veredito::invalida;
@@ -291,8 +308,12 @@ CKIE_VETOR_EM_LINHA Veredito validar(std::string_view inscricao, const Regras_Es
   if (f.excecao || g.excecao) [[unlikely]]
     return validar_todos(inscricao, r);
   std::size_t n;
-  const V D = valores(inscricao.data(), inscricao.size(), n);
-  if (n == 0) return Veredito::erro;
+  const Leitura l = ler(inscricao.data(), inscricao.size());
+  if (r->estrito && alheios(l, inscricao.size())) [[unlikely]]
+    return validar_todos(inscricao, r);
+  const V D = valores(l, inscricao.size(), n);
+  if (n == 0) [[unlikely]]
+    return validar_todos(inscricao, r);
   if (n > maximo_digitos) [[unlikely]]
     return simples::Validar(inscricao, r);
   bool ok = aceita(f, D, n);
@@ -310,7 +331,7 @@ struct Em_Linha {
 CKIE_VETOR Veredito Validar(std::string_view inscricao, const Regras_Estado* r) { return validar(inscricao, r); }
 
 CKIE_VETOR Veredito Validar(std::string_view inscricao, std::string_view uf, Regras regras) {
-  return validar(inscricao, Regras_Do_Codigo(uf, regras));
+  return validar(inscricao, Regras_Do_Estado(uf, regras));
 }
 
 CKIE_VETOR void Validar_Lista(const char* dados, const std::uint32_t* fins, std::uint32_t base,
@@ -324,7 +345,7 @@ bool disponivel() { return false; }
 std::size_t Somente_Digitos(std::string_view s, char* saida) { return simples::Somente_Digitos(s, saida); }
 Veredito Validar(std::string_view inscricao, const Regras_Estado* r) { return simples::Validar(inscricao, r); }
 Veredito Validar(std::string_view inscricao, std::string_view uf, Regras regras) {
-  return simples::Validar(inscricao, Regras_Do_Codigo(uf, regras));
+  return simples::Validar(inscricao, Regras_Do_Estado(uf, regras));
 }
 void Validar_Lista(const char* dados, const std::uint32_t* fins, std::uint32_t base, const unsigned char* estados,
                    std::size_t quantos, Regras regras, unsigned char* saida) {

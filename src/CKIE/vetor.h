@@ -162,6 +162,10 @@ void Validar_Lista(const char* dados, const std::uint32_t* fins, std::uint32_t b
 namespace simples {
 std::size_t Somente_Digitos(std::string_view s, char* saida);
 Veredito Validar(std::string_view inscricao, const Regras_Estado* r);
+// The verdict of a number that no rule judges: with `digitos` 0 (blank,
+// exempt, no digit), for an unknown state (`r` null), or in force with a
+// character the rules refuse; otherwise `erro`.
+Veredito Fora_Das_Regras(std::string_view inscricao, const Regras_Estado* r, std::size_t digitos);
 }  // namespace simples
 
 }  // namespace ckie

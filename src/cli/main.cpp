@@ -128,13 +128,10 @@ void imprimir_contagem(const ckie::lote::Contagem& c) {
 
 int status_do_lote(const ckie::lote::Contagem& c) { return c.linhas() == c.valida + c.isento + c.em_branco ? 0 : 1; }
 
-std::string maiusculas(std::string_view uf) {
-  std::string u(uf);
-  for (char& c : u) c = c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
-  return u;
-}
+bool conhecido(std::string_view uf) { return ckie::Ler_Estado(uf) >= 0; }
 
-bool conhecido(std::string_view uf) { return ckie::lote::Indice_Codigo(uf) >= 0; }
+// The engine's reason for a state it cannot read: "estado desconhecido: «XX»".
+std::string desconhecido(std::string_view uf) { return ckie::Explicar(ckie::Analisar("0", uf)); }
 
 std::size_t digitos(std::string_view s) {
   return static_cast<std::size_t>(std::count_if(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; }));
@@ -148,23 +145,25 @@ bool numero(std::string_view s, N& n) {
   return erro == std::errc() && fim == s.data() + s.size();
 }
 
-int conferir_um(std::string_view estado, std::string_view inscricao, bool explica, ckie::Regras regras) {
-  // A state as the batch reads it: a code, a name, an IBGE number.
-  const int e = ckie::lote::Indice_Uf(estado);
-  if (e < 0) return uso("estado desconhecido: " + std::string(estado));
-  const std::string_view uf = ckie::Estados[static_cast<std::size_t>(e)];
-  if (ckie::lote::E_Isento(ckie::Aparar(inscricao))) {  // blanks at the ends trimmed
-    linha("isento");
-    return saida_isento;
-  }
-  const ckie::Analise a = ckie::Analisar(inscricao, uf, regras);
+int conferir_um(std::string_view estado, std::string_view inscricao, bool explica, ckie::Regras regras,
+                bool completar_zeros) {
+  const ckie::Analise a = ckie::Analisar(inscricao, estado, regras, completar_zeros);
   switch (a.veredito) {
     case ckie::Veredito::valida: linha("A IE fornecida foi validada."); break;
     case ckie::Veredito::invalida: linha("A IE fornecida não foi validada."); break;
-    case ckie::Veredito::erro: linha("Um erro foi encontrado no processo de validação."); break;
+    case ckie::Veredito::erro:
+      if (!a.estado_conhecido) return uso(ckie::Explicar(a));
+      [[fallthrough]];
+    case ckie::Veredito::vazia: linha("Um erro foi encontrado no processo de validação."); break;
+    case ckie::Veredito::isento: linha("isento"); return saida_isento;
   }
-  if (explica && a.veredito != ckie::Veredito::valida) linha(ckie::Explicar(a));
-  return a.veredito == ckie::Veredito::valida ? 0 : a.veredito == ckie::Veredito::invalida ? 1 : 3;
+  const std::string motivo = ckie::Explicar(a);
+  if (explica && !motivo.empty()) linha(motivo);
+  switch (a.veredito) {
+    case ckie::Veredito::valida: return 0;
+    case ckie::Veredito::invalida: return 1;
+    default: return 3;
+  }
 }
 
 volatile std::sig_atomic_t sinal_recebido = 0;
@@ -383,7 +382,7 @@ int conferir(const std::string& caminho, const ckie::lote::Opcoes& opcoes, unsig
 }
 
 int gerar(std::string_view uf, std::uint64_t quantos, bool so_digitos, std::uint64_t semente, ckie::Regras regras) {
-  if (!conhecido(uf)) return uso("estado desconhecido: " + std::string(uf));
+  if (!conhecido(uf)) return uso(desconhecido(uf));
   std::mt19937_64 aleatorio(semente);
   for (std::uint64_t i = 0; i < quantos; ++i) {
     const ckie::Gerado g = ckie::Gerar(uf, ckie::Aleatorio::De(aleatorio), regras);
@@ -404,7 +403,7 @@ int detectar(std::string_view inscricao, ckie::Regras regras) {
 }
 
 int formatar(std::string_view uf, std::string_view inscricao, ckie::Regras regras) {
-  if (!conhecido(uf)) return uso("estado desconhecido: " + std::string(uf));
+  if (!conhecido(uf)) return uso(desconhecido(uf));
   const std::size_t n_digitos = digitos(inscricao);
   if (n_digitos == 0) {
     std::fprintf(stderr, "validar-ie: o número não tem nenhum dígito\n");
@@ -422,9 +421,9 @@ int formatar(std::string_view uf, std::string_view inscricao, ckie::Regras regra
       if (quantos++ > 0) tamanhos += " ou ";
       tamanhos += std::to_string(k);
     }
-    const std::string u = maiusculas(uf);
-    std::fprintf(stderr, "validar-ie: %s de %s %s %s dígitos; o número tem %zu\n",
-                 quantos > 1 ? "os formatos" : "o formato", u.c_str(), quantos > 1 ? "têm" : "tem", tamanhos.c_str(),
+    const std::string_view u = ckie::Estados[static_cast<std::size_t>(ckie::Ler_Estado(uf))];
+    std::fprintf(stderr, "validar-ie: %s de %.2s %s %s dígitos; o número tem %zu\n",
+                 quantos > 1 ? "os formatos" : "o formato", u.data(), quantos > 1 ? "têm" : "tem", tamanhos.c_str(),
                  n_digitos);
     return 1;
   }
@@ -445,8 +444,6 @@ int main(int argc, char** argv) {
   bool explica = false, so_digitos = false;
   unsigned trabalhadores = 0;  // 0: as the input suits
   ckie::lote::Opcoes lote;
-  // The rules in force: a number the tax office issues today is not refused
-  // by default. The library and the window keep the classic rules.
   ckie::Regras regras = ckie::Regras::vigentes;
   std::uint64_t semente = std::random_device{}();
   std::vector<std::string_view> posicionais;
@@ -550,9 +547,8 @@ int main(int argc, char** argv) {
   switch (modo) {
     case Modo::mascara: {
       if (n != 1) return uso("--mascara leva uma UF");
-      const std::string_view m = ckie::Mascara(maiusculas(posicionais[0]));
-      if (m.empty()) return uso("estado desconhecido: " + std::string(posicionais[0]));
-      linha(m);
+      if (!conhecido(posicionais[0])) return uso(desconhecido(posicionais[0]));
+      for (const ckie::Formato& f : ckie::Formatos_De(posicionais[0], regras)) linha(f.mascara);  // one per form
       return terminar(0);
     }
     case Modo::gera: {
@@ -574,12 +570,12 @@ int main(int argc, char** argv) {
     case 1: {
       // A state code alone, that names no file: the number was forgotten.
       if (conhecido(posicionais[0]) && !ckie::plataforma::Existe(std::string(posicionais[0])))
-        return uso("falta o NUMERO depois da UF " + maiusculas(posicionais[0]));
+        return uso("falta o NUMERO depois da UF " + std::string(posicionais[0]));
       lote.explica = explica;
       lote.regras = regras;
       return conferir(std::string(posicionais[0]), lote, trabalhadores, saida, nome_planilha);
     }
-    case 2: return terminar(conferir_um(posicionais[0], posicionais[1], explica, regras));
+    case 2: return terminar(conferir_um(posicionais[0], posicionais[1], explica, regras, lote.completar_zeros));
     case 0: return uso("faltam argumentos");
     default: return uso("argumentos demais");
   }

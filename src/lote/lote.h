@@ -119,15 +119,6 @@ struct Contagem {
   }
 };
 
-// Index in Estados of a state code in any case; -1 for any other text.
-int Indice_Codigo(std::string_view uf);
-// Index in Estados of a state as spreadsheets write it (UTF-8, trimmed or
-// not): its code in any case, dotted ("S.P."), its IBGE number (11 to 53),
-// or its name with or without accents, in any case; -1 for any other text.
-int Indice_Uf(std::string_view uf);
-// ISENTO or ISENTA in any case, perhaps with trailing dots, the word written
-// on invoices by those exempt from registration (the field already trimmed).
-bool E_Isento(std::string_view numero);
 // True when `s` is well-formed UTF-8.
 bool Utf8_Valido(std::string_view s);
 
@@ -158,7 +149,7 @@ struct Opcoes {
   char separador = 0;  // tab, ';' or ','; 0: found from the first record
   Coluna uf, ie;
   bool explica = false;
-  Regras regras = Regras::classicas;
+  Regras regras = Regras::vigentes;
   Codificacao codificacao = Codificacao::automatica;
   bool completar_zeros = false;  // a number short of its zeros, valid with them, is `valida`
 };
@@ -171,7 +162,7 @@ struct Configuracao {
   std::size_t campos = 2;       // fields of the first record; shorter records are padded
   bool exatos = true;           // a two-field file: every record must have two fields
   bool explica = false;
-  Regras regras = Regras::classicas;
+  Regras regras = Regras::vigentes;
   std::string_view fim = "\n";  // the line end given to a last record that has none
   // Of the records as judged: UTF-8 or Windows-1252 (a UTF-16 file is
   // judged as UTF-8, transcoded on the way in and out).

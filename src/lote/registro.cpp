@@ -10,82 +10,6 @@
 
 namespace ckie::lote {
 
-int Indice_Codigo(std::string_view uf) {
-  if (uf.size() != 2) return -1;
-  const char u[2] = {static_cast<char>(uf[0] & ~0x20), static_cast<char>(uf[1] & ~0x20)};
-  return Indice_Estado({u, 2});
-}
-
-namespace {
-
-// The states by name, letters only, accents dropped, in the order of Estados.
-constexpr std::string_view nomes_estados[27] = {
-    "acre", "alagoas", "amapa", "amazonas", "bahia", "ceara", "distritofederal", "espiritosanto", "goias",
-    "maranhao", "matogrosso", "matogrossodosul", "minasgerais", "para", "paraiba", "parana", "pernambuco", "piaui",
-    "riodejaneiro", "riograndedonorte", "riograndedosul", "rondonia", "roraima", "santacatarina", "saopaulo",
-    "sergipe", "tocantins"};
-// The IBGE numbers of the states, in the same order.
-constexpr std::uint8_t ibge[27] = {12, 27, 16, 13, 29, 23, 53, 32, 52, 21, 51, 50, 31, 15,
-                                   25, 41, 26, 22, 33, 24, 43, 11, 14, 42, 35, 28, 17};
-
-// `s` (UTF-8) as ASCII lower-case letters and digits, accents of U+00C0 to
-// U+00FF dropped, anything else left out; into `o` (`cap` bytes). Gives the
-// length, or cap + 1 when it does not fit.
-std::size_t letras(std::string_view s, char* o, std::size_t cap) {
-  // U+00C0 to U+00FF without their accents; '.' where nothing is kept.
-  constexpr std::string_view sem_acento = "aaaaaaaceeeeiiiidnooooo.ouuuuy..aaaaaaaceeeeiiiidnooooo.ouuuuy.y";
-  std::size_t n = 0;
-  for (std::size_t i = 0; i < s.size(); ++i) {
-    auto c = static_cast<unsigned char>(s[i]);
-    if (c >= 0x80) {
-      if (c != 0xC3 || i + 1 == s.size()) continue;
-      c = static_cast<unsigned char>(sem_acento[(static_cast<unsigned char>(s[++i]) + 0x40 - 0xC0) & 0x3F]);
-    }
-    if (c >= 'A' && c <= 'Z') c = static_cast<unsigned char>(c - 'A' + 'a');
-    if ((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')) {
-      if (n == cap) return cap + 1;
-      o[n++] = static_cast<char>(c);
-    }
-  }
-  return n;
-}
-
-}  // namespace
-
-int Indice_Uf(std::string_view uf) {
-  uf = Aparar(uf);
-  if (const int i = Indice_Codigo(uf); i >= 0) return i;
-  char l[24];
-  const std::size_t n = letras(uf, l, sizeof l);
-  if (n > sizeof l || n < 2) return -1;
-  const std::string_view t(l, n);
-  if (t[0] >= '0' && t[0] <= '9') {
-    // Only a number, two digits, and no letter beside them.
-    if (n != 2 || t[1] < '0' || t[1] > '9' || uf.find_first_not_of("0123456789") != std::string_view::npos) return -1;
-    const int k = (t[0] - '0') * 10 + (t[1] - '0');
-    for (int i = 0; i < 27; ++i)
-      if (ibge[i] == k) return i;
-    return -1;
-  }
-  // Two letters with dots or blanks between ("S.P.", "s p").
-  if (n == 2 && uf.size() > 2 && uf.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz. ") ==
-                                     std::string_view::npos)
-    return Indice_Codigo(t);
-  for (int i = 0; i < 27; ++i)
-    if (nomes_estados[i] == t) return i;
-  return -1;
-}
-
-bool E_Isento(std::string_view numero) {
-  while (!numero.empty() && numero.back() == '.') numero.remove_suffix(1);
-  constexpr std::string_view palavra = "ISENT";
-  if (numero.size() != palavra.size() + 1) return false;
-  for (std::size_t i = 0; i < palavra.size(); ++i)
-    if ((numero[i] & ~0x20) != palavra[i]) return false;
-  const char fim = static_cast<char>(numero.back() & ~0x20);
-  return fim == 'O' || fim == 'A';
-}
-
 Coluna Coluna_Da_Opcao(std::string_view s, const char* opcao, std::string& erro) {
   Coluna c;
   if (s.empty()) return c;
@@ -164,16 +88,6 @@ bool cientifica(std::string_view s) {
   return digitos() && i == s.size();
 }
 
-// Nothing to check: no number, or a database's null.
-bool sem_numero(std::string_view s) {
-  if (s.empty() || s == "\\N") return true;
-  if (s.size() != 4) return false;
-  constexpr std::string_view nulo = "NULL";
-  for (std::size_t i = 0; i < 4; ++i)
-    if ((s[i] & ~0x20) != nulo[i]) return false;
-  return true;
-}
-
 // A field's text without blanks at its ends, no-break spaces included.
 std::string_view aparar_campo(std::string_view s) {
   // Usually nothing to trim.
@@ -199,94 +113,26 @@ void motivo(Julgamento& j, std::string_view a, std::string_view b = {}, std::str
   j.tamanho = static_cast<std::uint16_t>(n);
 }
 
-// At most `n` characters of UTF-8 text, "…" after when cut.
-std::string_view ate(std::string_view s, std::size_t n, bool& cortado) {
-  std::size_t i = 0, k = 0;
-  for (; i < s.size(); ++i) {
-    if ((static_cast<unsigned char>(s[i]) & 0xC0) != 0x80 && k++ == n) break;
-  }
-  cortado = i < s.size();
-  return s.substr(0, i);
-}
-
-}  // namespace
-
-namespace {
-
-// The number with the leading zeros a spreadsheet or an ERP dropped, when
-// they make it valid (into `completo`, 32 bytes); empty when none do.
-std::string_view com_zeros(std::string_view ie, std::string_view codigo, Regras regras, char* completo) {
-  if (ie.size() >= 16 || !std::all_of(ie.begin(), ie.end(), [](char ch) {
-        return (ch >= '0' && ch <= '9') || ch == '.' || ch == '-' || ch == '/' || ch == ' ';
-      }))
-    return {};
-  const std::size_t d = Somente_Digitos(ie, completo + 16);
-  for (std::size_t n = d + 1; d > 0 && n <= 14; ++n) {
-    char* inicio = completo + 16 - (n - d);
-    std::memset(inicio, '0', n - d);
-    const std::string_view numero(inicio, n);
-    if (Validar(numero, codigo, regras) == Veredito::valida) return numero;
-  }
-  return {};
-}
-
 }  // namespace
 
 void Julgar_Campos(const Configuracao& c, std::string_view uf, std::string_view ie, Julgamento& j) {
   j.tamanho = 0;
   if (julgar_rapido(c, uf, ie, j)) return;
   ie = aparar_campo(ie);
-  if (sem_numero(ie)) {
-    j.resposta = Resposta::vazia;
-    if (c.explica) motivo(j, ie.empty() ? "número vazio" : "número nulo");
-    return;
-  }
-  // Usually a code of two letters, as it stands.
-  int e = uf.size() == 2 ? Indice_Codigo(uf) : -1;
-  if (e < 0) e = Indice_Uf(uf = aparar_campo(uf));
-  if (e < 0) {
-    j.resposta = Resposta::erro;
-    if (c.explica) {
-      bool cortado;
-      const std::string_view citado = ate(uf, 40, cortado);
-      motivo(j, "estado desconhecido: «", citado, cortado ? "…»" : "»");
-    }
-    return;
-  }
-  const std::string_view codigo = Estados[static_cast<std::size_t>(e)];
-  if (E_Isento(ie)) {
-    j.resposta = Resposta::isento;
-    return;
-  }
-  if (talvez_cientifica(ie)) {
+  if (talvez_cientifica(ie) && Ler_Estado(uf) >= 0) {
     j.resposta = Resposta::erro;
     if (c.explica)
       motivo(j, "número em notação científica: a planilha cortou os dígitos; formate a coluna como texto antes de "
                 "exportar");
     return;
   }
-  if (!c.explica) {  // the usual road: the verdict alone
-    j.resposta = static_cast<Resposta>(Validar(ie, codigo, c.regras));
-    char completo[32];
-    if (j.resposta == Resposta::invalida && c.completar_zeros && !com_zeros(ie, codigo, c.regras, completo).empty())
-      j.resposta = Resposta::valida;
+  if (!c.explica && !c.completar_zeros) {  // the verdict alone
+    j.resposta = static_cast<Resposta>(Validar(ie, uf, c.regras));
     return;
   }
-  const Analise a = Analisar(ie, codigo, c.regras);
+  const Analise a = Analisar(ie, uf, c.regras, c.completar_zeros);
   j.resposta = static_cast<Resposta>(a.veredito);
-  if (j.resposta == Resposta::valida) return;
-  char completo[32];
-  const std::string_view numero = j.resposta == Resposta::invalida ? com_zeros(ie, codigo, c.regras, completo) : "";
-  if (numero.empty()) {
-    j.tamanho = static_cast<std::uint16_t>(Explicar(a, j.texto, sizeof j.texto));
-  } else if (c.completar_zeros) {
-    j.resposta = Resposta::valida;
-    motivo(j, "completada com zeros à esquerda: ", numero);
-  } else {
-    char m[256];
-    const std::size_t k = Explicar(a, m, sizeof m);
-    motivo(j, {m, k}, "; com zeros à esquerda seria válida: ", numero);
-  }
+  if (c.explica) j.tamanho = static_cast<std::uint16_t>(Explicar(a, j.texto, sizeof j.texto));
 }
 
 namespace {
@@ -695,7 +541,7 @@ Decisao Decidir(std::string_view primeiro, std::string_view fim, const Opcoes& o
     }
     // Two fields, no header: the state is where the first record has one.
     colunas[0] = 0, colunas[1] = 1;
-    if (n == 2 && textos[0].size() <= maximo_campo && Indice_Uf(textos[0]) < 0 && Indice_Uf(textos[1]) >= 0)
+    if (n == 2 && textos[0].size() <= maximo_campo && Ler_Estado(textos[0]) < 0 && Ler_Estado(textos[1]) >= 0)
       colunas[0] = 1, colunas[1] = 0;
   }
   if (colunas[0] == colunas[1]) {
@@ -715,8 +561,8 @@ Decisao Decidir(std::string_view primeiro, std::string_view fim, const Opcoes& o
     auto sem_digito = [](std::string_view t) {
       return std::none_of(t.begin(), t.end(), [](char ch) { return ch >= '0' && ch <= '9'; });
     };
-    d.cabecalho = !uf.empty() && Indice_Uf(uf) < 0 && !E_Isento(ie) && sem_digito(ie) && sem_digito(uf) &&
-                  !normalizar(uf).empty() && !normalizar(ie).empty() && !sem_numero(ie);
+    d.cabecalho = !uf.empty() && Ler_Estado(uf) < 0 && !E_Isento(ie) && sem_digito(ie) && sem_digito(uf) &&
+                  !normalizar(uf).empty() && !normalizar(ie).empty() && !E_Vazia(ie);
   }
   if (d.cabecalho) c.cabecalho = primeiro;
   return d;

@@ -11,7 +11,11 @@
 
 namespace {
 
-using ckie::lote::Opcoes;
+// The reading of records, under the classic rules, whose numbers these cases
+// use; the rules in force, the batch's default, have cases of their own.
+struct Opcoes : ckie::lote::Opcoes {
+  Opcoes() { regras = ckie::Regras::classicas; }
+};
 
 struct Resultado {
   std::string saida;
@@ -26,7 +30,7 @@ Opcoes com_explica() {
 }
 
 // Feeds `entrada` in pieces of `pedaco` bytes (0: all at once).
-Resultado ler(std::string_view entrada, const Opcoes& opcoes = {}, std::size_t pedaco = 0) {
+Resultado ler(std::string_view entrada, const ckie::lote::Opcoes& opcoes = Opcoes(), std::size_t pedaco = 0) {
   ckie::lote::Saida_Texto saida;
   ckie::lote::Leitor leitor(saida, opcoes);
   if (pedaco == 0) pedaco = entrada.size() + 1;
@@ -191,7 +195,7 @@ TEST(Lote, RetornosAntesDoFimDeLinha) {
 TEST(Lote, MarcaDeOrdemDeBytes) {
   const std::string entrada = "\xEF\xBB\xBF" "SP;790443516292\nAC;0722971028236\n";
   for (std::size_t pedaco : {0, 1, 2}) {
-    EXPECT_EQ(ler(entrada, {}, pedaco).saida, "\xEF\xBB\xBF" "SP;790443516292;valida\nAC;0722971028236;valida\n");
+    EXPECT_EQ(ler(entrada, Opcoes(), pedaco).saida, "\xEF\xBB\xBF" "SP;790443516292;valida\nAC;0722971028236;valida\n");
   }
   // Only at the start, and only whole.
   // Not a mark, and not UTF-8: Windows-1252, the reason written in it too.
@@ -310,7 +314,7 @@ TEST(Lote, ColunasPorNomeOuPosicao) {
 TEST(Lote, ColunasQueNaoSeSabe) {
   struct {
     std::string entrada;
-    Opcoes opcoes;
+    ckie::lote::Opcoes opcoes;
     const char* erro;
   } casos[] = {
       {"1;SP;790443516292\n", {}, "o arquivo tem 3 colunas: diga quais são a UF e a IE com --uf e --ie (nome ou posição)"},
@@ -387,12 +391,10 @@ TEST(Lote, ContagensSeSomam) {
 TEST(Lote, MisturaAleatoriaEmPedacos) {
   std::mt19937 aleatorio(7);
   auto um = [&](auto& lista) { return lista[aleatorio() % std::size(lista)]; };
-  const std::string_view ufs[] = {"SP", "AC", "RJ", "sp", "XX", "PE", ""};
+  const std::string_view ufs[] = {"SP", "AC", "RJ", "sp", "XX", "PE", "", "São Paulo", "35", " s.p. "};
   const std::string_view numeros[] = {"790443516292", "790.443.516.292", "0722971028236", "12345674",
                                       "18100100000049", "ISENTO", "1", "", "-.-", "07.229.710/282-37"};
   const std::string_view outros[] = {"", "x", "Jo\xe3o", "a\"b", "\"quoted, ; \t\nline\"", "\xff\xfe", "ç"};
-  const std::string_view palavras[] = {"valida", "invalida", "erro"};
-  // A number or a state a file lacks has answers of its own.
   for (int rodada = 0; rodada < 40; ++rodada) {
     const char sep = "\t;,"[rodada % 3];
     const bool aspas = rodada % 4 == 1;
@@ -411,12 +413,8 @@ TEST(Lote, MisturaAleatoriaEmPedacos) {
     for (int i = 0; i < registros; ++i) {
       const std::string_view uf = um(ufs), ie = um(numeros);
       std::string r = campo(std::to_string(i)) + sep + campo(uf) + sep + campo(um(outros)) + sep + campo(ie);
-      ckie::Veredito v = ckie::Validar(ie, uf);
-      const bool conhecido = uf == "SP" || uf == "AC" || uf == "RJ" || uf == "PE" || uf == "sp";
-      std::string_view palavra = palavras[static_cast<int>(v)];
-      if (ie == "ISENTO") palavra = conhecido ? "isento" : "erro";
-      else if (!conhecido) palavra = "erro";
-      if (ie.empty()) palavra = "vazia";
+      // The batch's word is the engine's, whatever the state or the number.
+      const std::string_view palavra = ckie::Palavra(ckie::Validar(ie, uf));
       validas += palavra == "valida";
       entrada += r + std::string(fim);
       esperada += r + sep + (aspas ? "\"" + std::string(palavra) + "\"" : std::string(palavra)) + std::string(fim);

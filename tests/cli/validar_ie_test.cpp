@@ -104,8 +104,17 @@ TEST(ValidarIe, UmNumero) {
       {{"XX", "123"}, 2, ""},  // a usage error, as for --mascara
       {{"São Paulo", "790443516292"}, 0, "A IE fornecida foi validada.\n"},
       {{"35", "790443516292"}, 0, "A IE fornecida foi validada.\n"},
-      {{"PE", "__.-"}, 3, "Um erro foi encontrado no processo de validação.\n"},
+      {{"PE", "..-/"}, 3, "Um erro foi encontrado no processo de validação.\n"},
       {{"PE", ""}, 3, "Um erro foi encontrado no processo de validação.\n"},
+      {{"--explica", "PE", " "}, 3, "Um erro foi encontrado no processo de validação.\nnúmero vazio\n"},
+      {{"--explica", "PE", "__.-"}, 1, "A IE fornecida não foi validada.\ncaractere inválido na inscrição: «_»\n"},
+      {{"--regras=classicas", "PE", "__.-"}, 3, "Um erro foi encontrado no processo de validação.\n"},
+      {{" s.p. ", "790443516292"}, 0, "A IE fornecida foi validada.\n"},
+      // A number that lost its zeros: refused, with the zeros named; valid when asked.
+      {{"--explica", "CE", "60000015"}, 1, "A IE fornecida não foi validada.\nesperados 9 dígitos, recebidos 8; "
+                                           "com zeros à esquerda seria válida: 060000015\n"},
+      {{"--explica", "--completar-zeros", "CE", "60000015"}, 0,
+       "A IE fornecida foi validada.\ncompletada com zeros à esquerda: 060000015\n"},
       // The rules in force by default: AC's numbers begin with 01.
       {{"--explica", "AC", "07.229.710/282-37"}, 1,
        "A IE fornecida não foi validada.\ndígitos 1 e 2: esperado 01, encontrado 07\n"},
@@ -125,13 +134,16 @@ TEST(ValidarIe, UmNumero) {
 
 TEST(ValidarIe, Mascara) {
   EXPECT_EQ(rodar({"--mascara", "AC"}).saida, "00.000.000/000-00\n");
-  EXPECT_EQ(rodar({"--mascara", "PE"}).saida, "00.0.000.0000000-0\n");
-  EXPECT_EQ(rodar({"--mascara", "pe"}).saida, "00.0.000.0000000-0\n");
+  // One mask for each form the state's numbers take.
+  EXPECT_EQ(rodar({"--mascara", "PE"}).saida, "0000000-00\n00.0.000.0000000-0\n");
+  EXPECT_EQ(rodar({"--mascara", "Pernambuco"}).saida, "0000000-00\n00.0.000.0000000-0\n");
+  EXPECT_EQ(rodar({"--mascara", "26", "--regras", "classicas"}).saida, "00.0.000.0000000-0\n");
   EXPECT_EQ(rodar({"--mascara=Mg"}).saida, "000.000.000/0000\n");
+  EXPECT_EQ(rodar({"--mascara", "35"}).saida, "000.000.000.000\nP-00000000.0/000\n");
   const Execucao e = rodar({"--mascara", "XX"});
   EXPECT_EQ(e.saida, "");
   EXPECT_EQ(e.status, 2);
-  EXPECT_NE(e.erros.find("estado desconhecido: XX"), std::string::npos);
+  EXPECT_NE(e.erros.find("estado desconhecido: «XX»"), std::string::npos);
 }
 
 TEST(ValidarIe, ErrosDeUso) {
@@ -181,8 +193,8 @@ TEST(ValidarIe, LoteDeArquivo) {
 
 TEST(ValidarIe, Isento) {
   const Execucao e = rodar({"-"}, "SP\tISENTO\nPE\t isento \r\nSP\t790443516292\nRJ\tISENTOS\n");
-  EXPECT_EQ(e.saida, "SP\tISENTO\tisento\nPE\t isento \tisento\r\nSP\t790443516292\tvalida\nRJ\tISENTOS\terro\n");
-  EXPECT_EQ(e.erros, "validar-ie: 4 linhas: 1 valida, 0 invalida, 1 erro, 2 isento\n");
+  EXPECT_EQ(e.saida, "SP\tISENTO\tisento\nPE\t isento \tisento\r\nSP\t790443516292\tvalida\nRJ\tISENTOS\tinvalida\n");
+  EXPECT_EQ(e.erros, "validar-ie: 4 linhas: 1 valida, 1 invalida, 0 erro, 2 isento\n");
   EXPECT_EQ(e.status, 1);
   EXPECT_EQ(rodar({"-"}, "SP\tISENTO\nSP\t790443516292\n").status, 0);  // exempt lines fail nothing
 }
@@ -199,8 +211,9 @@ TEST(ValidarIe, IsentoNumaConferencia) {
   const Execucao xx = rodar({"--explica", "XX", "ISENTO"});
   EXPECT_EQ(xx.status, 2);
   EXPECT_EQ(xx.saida, "");
-  EXPECT_NE(xx.erros.find("estado desconhecido: XX"), std::string::npos);
-  EXPECT_EQ(rodar({"SP", "ISENTOS"}).status, 3);  // any other word is a number without digits
+  EXPECT_NE(xx.erros.find("estado desconhecido: «XX»"), std::string::npos);
+  EXPECT_EQ(rodar({"SP", "ISENTOS"}).status, 1);  // any other word holds characters no number has
+  EXPECT_EQ(rodar({"--regras=classicas", "SP", "ISENTOS"}).status, 3);  // which the classic rules drop
 }
 
 TEST(ValidarIe, Gera) {
@@ -229,7 +242,7 @@ TEST(ValidarIe, DetectaEFormata) {
   const Execucao d = rodar({"--regras", "classicas", "--detecta", "07.229.710/282-36"});
   EXPECT_EQ(d.status, 0);
   EXPECT_EQ(d.saida, "AC\nDF\nRO\n");
-  EXPECT_EQ(rodar({"--detecta", "07.229.710/282-36"}).saida, "DF\nRO\n");  // AC's prefix is 01 today
+  EXPECT_EQ(rodar({"--detecta", "07.229.710/282-36"}).saida, "DF\n");  // AC's prefix is 01 today, RO's fourteen digits
   for (const char* sem_digitos : {"", "abc", "ISENTO", "P-./"}) {
     const Execucao s = rodar({"--detecta", sem_digitos});
     EXPECT_EQ(s.status, 3) << sem_digitos;
@@ -305,8 +318,8 @@ TEST(ValidarIe, RegrasVigentes) {
   EXPECT_EQ(rodar({"PE", "0321418-40"}).status, 0);  // the command line's default
   EXPECT_EQ(rodar({"--regras", "vigentes", "PE", "0321418-40"}).status, 0);
   EXPECT_EQ(rodar({"--regras", "classicas", "PE", "0321418-40"}).status, 1);
-  const Execucao e = rodar({"--regras", "vigentes", "--explica", "-"}, "SP\tP-01100424.3/002\nRO\t123456781\n");
-  EXPECT_EQ(e.saida, "SP\tP-01100424.3/002\tvalida\t\nRO\t123456781\tinvalida\tdígito verificador 14: esperado 9, encontrado 1\n");
+  const Execucao e = rodar({"--regras", "vigentes", "--explica", "-"}, "SP\tP-01100424.3/002\nRO\t00000123456781\n");
+  EXPECT_EQ(e.saida, "SP\tP-01100424.3/002\tvalida\t\nRO\t00000123456781\tinvalida\tdígito verificador 14: esperado 9, encontrado 1\n");
   EXPECT_EQ(rodar({"--regras", "vigentes", "--detecta", "P-01100424.3/002"}).saida, "SP\n");
   const Execucao g = rodar({"--regras", "vigentes", "--gera", "PE", "30", "--semente", "2"});
   std::istringstream linhas(g.saida);

@@ -15,8 +15,11 @@ extern "C" int extensao_validar(const char* numero, const char* uf, int vigentes
 
 namespace {
 
-std::string nome(ckie::Veredito v) {
-  return v == ckie::Veredito::valida ? "valida" : v == ckie::Veredito::invalida ? "invalida" : "sem_digitos";
+// As ckie_validar answers: an unknown state refused, anything else without a digit.
+std::string nome(ckie::Veredito v, std::string_view uf) {
+  if (v == ckie::Veredito::valida) return "valida";
+  return v == ckie::Veredito::invalida || (v == ckie::Veredito::erro && ckie::Ler_Estado(uf) < 0) ? "invalida"
+                                                                                                  : "sem_digitos";
 }
 
 std::string responder(const std::vector<std::string>& c, int& falhas) {
@@ -28,14 +31,17 @@ std::string responder(const std::vector<std::string>& c, int& falhas) {
       std::printf("extensao_validar differs on %s %s\n", uf.c_str(), numero.c_str());
       ++falhas;
     }
-    return nome(v);
+    return nome(v, uf);
   }
   if (op == "explicar") return ckie::Explicar(ckie::Analisar(numero, uf, regras));
   if (op == "mascara") return std::string(ckie::Mascara(uf));
-  if (op == "zeros") return ckie::Layout_De(uf) ? std::string(ckie::Layout_De(uf)->zeros) : "";
+  if (op == "zeros") {
+    const int e = ckie::Ler_Estado(uf);
+    return e < 0 ? "" : std::string(ckie::Layout_De(ckie::Estados[static_cast<std::size_t>(e)])->zeros);
+  }
   if (op == "formatar") {
     char f[24];
-    return std::string(f, ckie::Formatar(numero, uf, f));
+    return std::string(f, ckie::Formatar(numero, uf, f, regras));
   }
   if (op == "detectar") {
     std::string estados;

@@ -25,6 +25,9 @@ const Caso casos[] = {
     {"PE", "0321418-40", CKIE_VIGENTES},         {"SP", "P-01100424.4/002", CKIE_VIGENTES},
     {"RO", "123450000", CKIE_CLASSICAS},         {"XX", "123", CKIE_CLASSICAS},
     {"SP", "abc", CKIE_CLASSICAS},               {"MG", "0623079040081", CKIE_CLASSICAS},
+    {"São Paulo", "ISENTO", CKIE_VIGENTES},       {"35", "790443516292", CKIE_VIGENTES},
+    {"SP", "", CKIE_VIGENTES},                   {"SP", "abc", CKIE_VIGENTES},
+    {"XX", "", CKIE_VIGENTES},                   {"PE", "032141840", CKIE_VIGENTES},
 };
 
 ckie::Regras regras_de(int r) { return r == CKIE_VIGENTES ? ckie::Regras::vigentes : ckie::Regras::classicas; }
@@ -66,15 +69,34 @@ void conferir_texto(F f, const std::string& esperado, std::size_t maximo) {
 
 TEST(InterfaceC, ValidarDaOVereditoDoMotor) {
   for (const Caso& c : casos) {
-    const ckie::Veredito v = ckie::Validar(c.numero, c.uf, regras_de(c.regras));
-    const ckie_resultado esperado = v == ckie::Veredito::valida     ? CKIE_VALIDA
-                                    : v == ckie::Veredito::invalida ? CKIE_INVALIDA
-                                                                    : CKIE_SEM_DIGITOS;
+    const ckie::Analise a = ckie::Analisar(c.numero, c.uf, regras_de(c.regras));
+    const ckie::Veredito v = a.veredito;
+    // The codes keep their meaning: an unknown state is refused, and whatever
+    // holds no digit (empty, ISENTO) has none.
+    const bool recusado = v == ckie::Veredito::invalida || (v == ckie::Veredito::erro && !a.estado_conhecido);
+    const ckie_resultado esperado = v == ckie::Veredito::valida ? CKIE_VALIDA
+                                    : recusado                  ? CKIE_INVALIDA
+                                                                : CKIE_SEM_DIGITOS;
     EXPECT_EQ(ckie_validar(c.numero, c.uf, c.regras), esperado) << c.uf << ' ' << c.numero;
+    EXPECT_EQ(ckie_veredito(c.numero, c.uf, c.regras), ckie::Palavra(v)) << c.uf << ' ' << c.numero;
+    EXPECT_EQ(ckie_ler_estado(c.uf), ckie::Ler_Estado(c.uf));
   }
   EXPECT_EQ(ckie_validar("0321418-40", "PE", CKIE_VIGENTES), CKIE_VALIDA);
   EXPECT_EQ(ckie_validar("0321418-40", "PE", CKIE_CLASSICAS), CKIE_INVALIDA);
   EXPECT_EQ(ckie_validar("", "SP", CKIE_CLASSICAS), CKIE_SEM_DIGITOS);
+  EXPECT_EQ(ckie_validar("ISENTO", "SP", CKIE_VIGENTES), CKIE_SEM_DIGITOS);
+  EXPECT_STREQ(ckie_veredito("ISENTO", "São Paulo", CKIE_VIGENTES), "isento");
+  EXPECT_STREQ(ckie_veredito("", "XX", CKIE_VIGENTES), "vazia");
+  EXPECT_STREQ(ckie_veredito("1", "XX", CKIE_CLASSICAS), "erro");
+  EXPECT_EQ(ckie_ler_estado("35"), 24);
+  EXPECT_EQ(ckie_ler_estado(nullptr), -1);
+  // CKIE_COMPLETAR_ZEROS added to the rule set: the zeros a spreadsheet dropped.
+  EXPECT_EQ(ckie_validar("60000015", "CE", CKIE_VIGENTES), CKIE_INVALIDA);
+  EXPECT_EQ(ckie_validar("60000015", "CE", CKIE_VIGENTES | CKIE_COMPLETAR_ZEROS), CKIE_VALIDA);
+  EXPECT_STREQ(ckie_veredito("60000015", "CE", CKIE_VIGENTES | CKIE_COMPLETAR_ZEROS), "valida");
+  char b[CKIE_MAX_EXPLICACAO];
+  ckie_explicar("60000015", "CE", CKIE_VIGENTES | CKIE_COMPLETAR_ZEROS, b, sizeof b);
+  EXPECT_STREQ(b, "completada com zeros à esquerda: 060000015");
 }
 
 TEST(InterfaceC, FormatarSegueAsRegras) {
@@ -97,9 +119,15 @@ TEST(InterfaceC, TextosEmBuffersDeTodoTamanho) {
                    std::string(f, ckie::Formatar(c.numero, c.uf, f, regras_de(c.regras))), CKIE_MAX_INSCRICAO);
     conferir_texto([&](char* b, std::size_t cap) { return ckie_mascara(c.uf, b, cap); },
                    std::string(ckie::Mascara(c.uf)), CKIE_MAX_INSCRICAO);
-    const ckie::Layout* l = ckie::Layout_De(c.uf);
+    const int e = ckie::Ler_Estado(c.uf);
+    const ckie::Layout* l = e < 0 ? nullptr : ckie::Layout_De(ckie::Estados[static_cast<std::size_t>(e)]);
     conferir_texto([&](char* b, std::size_t cap) { return ckie_zeros(c.uf, b, cap); },
                    l ? std::string(l->zeros) : std::string(), CKIE_MAX_INSCRICAO);
+    std::string mascaras;
+    for (const ckie::Formato& f : ckie::Formatos_De(c.uf, regras_de(c.regras)))
+      mascaras += (mascaras.empty() ? "" : " ") + std::string(f.mascara);
+    conferir_texto([&](char* b, std::size_t cap) { return ckie_mascaras(c.uf, c.regras, b, cap); }, mascaras,
+                   CKIE_MAX_MASCARAS);
   }
 }
 
@@ -142,7 +170,7 @@ TEST(InterfaceC, GerarComoOMotorComAMesmaSemente) {
 }
 
 TEST(InterfaceC, DetectarEstadosEVersao) {
-  EXPECT_EQ(ckie_detectar("0722971028236", CKIE_CLASSICAS), ckie::Detectar("0722971028236"));
+  EXPECT_EQ(ckie_detectar("0722971028236", CKIE_CLASSICAS), ckie::Detectar("0722971028236", ckie::Regras::classicas));
   EXPECT_EQ(ckie_detectar("0321418-40", CKIE_VIGENTES), ckie::Detectar("0321418-40", ckie::Regras::vigentes));
   EXPECT_NE(ckie_detectar("0722971028236", CKIE_CLASSICAS), 0u);
   std::string lista;
@@ -161,7 +189,7 @@ TEST(InterfaceC, NumeroMuitoLongo) {
   EXPECT_EQ(ckie_validar(longo.c_str(), "AC", CKIE_CLASSICAS), CKIE_VALIDA);
   const std::string digitos(200, '1');
   conferir_texto([&](char* b, std::size_t cap) { return ckie_explicar(digitos.c_str(), "AC", CKIE_CLASSICAS, b, cap); },
-                 ckie::Explicar(ckie::Analisar(digitos, "AC")), CKIE_MAX_EXPLICACAO);
+                 ckie::Explicar(ckie::Analisar(digitos, "AC", ckie::Regras::classicas)), CKIE_MAX_EXPLICACAO);
 }
 
 TEST(InterfaceC, ArgumentosErradosRecusados) {
@@ -173,6 +201,10 @@ TEST(InterfaceC, ArgumentosErradosRecusados) {
   EXPECT_EQ(ckie_explicar(nullptr, "SP", CKIE_CLASSICAS, b, sizeof b), 0u);
   EXPECT_EQ(ckie_explicar("1", "SP", 9, b, sizeof b), 0u);
   EXPECT_EQ(ckie_mascara(nullptr, b, sizeof b), 0u);
+  EXPECT_EQ(ckie_mascaras(nullptr, CKIE_VIGENTES, b, sizeof b), 0u);
+  EXPECT_EQ(ckie_mascaras("SP", 2, b, sizeof b), 0u);
+  EXPECT_EQ(ckie_veredito(nullptr, "SP", CKIE_VIGENTES), nullptr);
+  EXPECT_EQ(ckie_veredito("1", "SP", 7), nullptr);
   EXPECT_EQ(ckie_zeros(nullptr, b, sizeof b), 0u);
   EXPECT_EQ(ckie_formatar("1", nullptr, CKIE_CLASSICAS, b, sizeof b), 0u);
   EXPECT_EQ(ckie_formatar("1", "SP", 3, b, sizeof b), 0u);

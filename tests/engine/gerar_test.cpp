@@ -25,9 +25,9 @@ TEST(Gerar, CadaEstadoPassaNaPropriaRegraEComOTamanhoDoLayout) {
   for (std::string_view uf : ckie::Estados) {
     const std::string_view mascara = ckie::Mascara(uf);
     for (int i = 0; i < 2000; ++i) {
-      const ckie::Gerado g = ckie::Gerar(uf, ckie::Aleatorio::De(aleatorio));
+      const ckie::Gerado g = ckie::Gerar(uf, ckie::Aleatorio::De(aleatorio), ckie::Regras::classicas);
       ASSERT_EQ(g.numero().size(), ckie::Layout_De(uf)->zeros.size()) << uf;
-      ASSERT_TRUE(ckie::Validar_Estado(g.numero(), uf)) << uf << ' ' << g.numero();
+      ASSERT_TRUE(ckie::Validar_Estado(g.numero(), uf, ckie::Regras::classicas)) << uf << ' ' << g.numero();
       ASSERT_EQ(g.formatado().size(), mascara.size());
       for (std::size_t k = 0; k < mascara.size(); ++k)  // digits where the mask has "0"
         ASSERT_EQ(mascara[k] == '0', g.formatado()[k] >= '0' && g.formatado()[k] <= '9') << g.formatado();
@@ -92,9 +92,9 @@ TEST(Gerar, CobreTudoOQueARegraPermite) {
   EXPECT_GT(so_catorze, 20);
 }
 
-std::vector<std::string> detectados(std::string_view numero) {
+std::vector<std::string> detectados(std::string_view numero, ckie::Regras regras = ckie::Regras::classicas) {
   std::vector<std::string> r;
-  const std::uint32_t e = ckie::Detectar(numero);
+  const std::uint32_t e = ckie::Detectar(numero, regras);
   for (std::size_t i = 0; i < ckie::Estados.size(); ++i)
     if (e >> i & 1) r.emplace_back(ckie::Estados[i]);
   return r;
@@ -113,6 +113,9 @@ TEST(Detectar, EstadosQueAceitam) {
   EXPECT_EQ(detectados("4681234567"), V{});
   EXPECT_EQ(detectados("12345"), V{});
   EXPECT_EQ(detectados("sem dígitos"), V{});
+  // In force: CE, MT and RO take no zeros in front; MT's nine digits are its own form.
+  EXPECT_EQ(detectados("123456789", ckie::Regras::vigentes), (V{"AM", "CE", "ES", "MA", "MT", "PB", "PI", "SC", "SE", "TO"}));
+  EXPECT_EQ(detectados("0722971028236", ckie::Regras::vigentes), (V{"DF"}));
 }
 
 TEST(Formatar, NoLayoutDoEstado) {
@@ -145,7 +148,11 @@ TEST(Formatar, NoLayoutDoEstado) {
       {"BA", "75918906", vigentes, "759189-06"},
       {"RN", "2091898872", vigentes, "20.9.189.887-2"},
       {"RO", "75918988700009", vigentes, "7591898870000-9"},
-      {"RO", "101625219", vigentes, "101.62521-9"},  // nine digits still pass, in the state's layout
+      {"RO", "101625219", vigentes, "101.62521-9"},  // nine digits, in the state's layout (though invalid)
+      {"MT", "140000003", vigentes, "14000000-3"},
+      {"MT", "00130000019", vigentes, "0013000001-9"},
+      {"são paulo", "790443516292", vigentes, "790.443.516.292"},
+      {"35", "790443516292", classicas, "790.443.516.292"},
       {"RO", "75918988700009", classicas, ""},       // the classic layout has nine
       {"PE", "032141840", classicas, ""},
       {"SP", "P011004243002", classicas, "011.004.243.002"},  // no letter in the classic rules

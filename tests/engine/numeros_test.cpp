@@ -106,7 +106,7 @@ const Caso faixas_e_formas[] = {
     {"PE", "12345678000041", valida},  // r = 0 gives 1
     {"PE", "12345678000040", "dígito verificador 14: esperado 1, encontrado 0"},
     {"PE", "12345678000130", valida},  // r = 1 gives 0
-    {"PE", "123456789", "esperados 14 dígitos, recebidos 9"},
+    {"PE", "123456789", "esperados 14 dígitos, recebidos 9; com zeros à esquerda seria válida: 00000123456789"},
     {"RJ", "12345674", valida},
     {"RJ", "12345675", "dígito verificador 8: esperado 4, encontrado 5"},
     {"RJ", "12000030", valida}, {"RJ", "12000090", valida},
@@ -198,8 +198,8 @@ class Numeros : public testing::TestWithParam<Caso> {};
 TEST_P(Numeros, VereditoEMotivo) {
   const Caso& c = GetParam();
   const bool esperado = std::string_view(c.motivo).empty();
-  EXPECT_EQ(ckie::Validar_Estado(c.digitos, c.uf), esperado);
-  const ckie::Analise a = ckie::Analisar(c.digitos, c.uf);
+  EXPECT_EQ(ckie::Validar_Estado(c.digitos, c.uf, ckie::Regras::classicas), esperado);
+  const ckie::Analise a = ckie::Analisar(c.digitos, c.uf, ckie::Regras::classicas);
   EXPECT_EQ(a.veredito, esperado ? ckie::Veredito::valida : ckie::Veredito::invalida);
   EXPECT_EQ(ckie::Explicar(a), c.motivo);
 }
@@ -265,7 +265,7 @@ TEST(Rondonia, FormaDeCatorzeEmTextoLongo) {
     std::string s(15 + aleatorio() % 40, '0');
     for (char& c : s) c = static_cast<char>('0' + aleatorio() % 10);
     EXPECT_EQ(ckie::Validar_RO_14(s), ro14_longo(s)) << s;
-    EXPECT_EQ(ckie::Validar_Estado(s, "RO"), ro14_longo(s)) << s;
+    EXPECT_EQ(ckie::Validar_Estado(s, "RO", ckie::Regras::classicas), ro14_longo(s)) << s;
   }
 }
 

@@ -96,12 +96,12 @@ TEST(Propriedades, PeloDespachanteOMotivoNomeiaODigito) {
     const std::string_view nome = regra.nome;
     if (nome.starts_with("RO")) continue;
     for (const std::string& numero : aceitos(regra, aleatorio, 50)) {
-      ASSERT_EQ(ckie::Validar(numero, nome), ckie::Veredito::valida);
+      ASSERT_EQ(ckie::Validar(numero, nome, ckie::Regras::classicas), ckie::Veredito::valida);
       const unsigned k = regra.verificadores.back();
       std::string trocado = numero;
       trocado[k - 1] = trocado[k - 1] == '9' ? '0' : static_cast<char>(trocado[k - 1] + 1);
       if (nome == "GO" && trocado.starts_with("11094402")) continue;
-      const std::string motivo = ckie::Explicar(ckie::Analisar(trocado, nome));
+      const std::string motivo = ckie::Explicar(ckie::Analisar(trocado, nome, ckie::Regras::classicas));
       EXPECT_TRUE(motivo.starts_with("dígito verificador " + std::to_string(k) + ":")) << nome << ' ' << motivo;
     }
   }
@@ -112,7 +112,7 @@ TEST(Propriedades, RondoniaPorQualquerForma) {
   for (int i = 0; i < 20000; ++i) {
     std::string s(1 + aleatorio() % 16, '0');
     for (char& c : s) c = static_cast<char>('0' + aleatorio() % 10);
-    EXPECT_EQ(ckie::Validar_Estado(s, "RO"), ckie::Validar_RO(s) || ckie::Validar_RO_14(s)) << s;
+    EXPECT_EQ(ckie::Validar_Estado(s, "RO", ckie::Regras::classicas), ckie::Validar_RO(s) || ckie::Validar_RO_14(s)) << s;
   }
 }
 

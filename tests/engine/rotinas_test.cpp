@@ -64,10 +64,10 @@ TEST(Layouts, MascarasEZerosDosVinteESete) {
     EXPECT_EQ(mascara, std::u16string(l.mascara, l.mascara + std::strlen(l.mascara))) << l.uf;
     EXPECT_EQ(DIE, std::u16string(l.posicoes, u'0')) << l.uf;
   }
-  for (const char* outro : {"pe", " PE", "PE ", "XX", "", "PEX"}) {
-    EXPECT_EQ(ckie::Layout_De(outro), nullptr) << outro;
-    EXPECT_EQ(ckie::Mascara(outro), "") << outro;
-  }
+  for (const char* outro : {"pe", " PE", "PE ", "XX", "", "PEX"}) EXPECT_EQ(ckie::Layout_De(outro), nullptr) << outro;
+  // The mask reads the state as people write it.
+  for (const char* pe : {"pe", " PE", "PE ", "Pernambuco", "26"}) EXPECT_EQ(ckie::Mascara(pe), "00.0.000.0000000-0") << pe;
+  for (const char* outro : {"XX", "", "PEX", "2 6"}) EXPECT_EQ(ckie::Mascara(outro), "") << outro;
 }
 
 TEST(Layouts, MascaraInscricaoComCodigoDesconhecido) {
@@ -97,29 +97,138 @@ TEST(Despachante, CodigoEmMaiusculasENumeroAparado) {
 
 TEST(Caminho, DoTextoDigitadoAoVeredito) {
   using ckie::Veredito;
+  constexpr auto classicas = ckie::Regras::classicas, vigentes = ckie::Regras::vigentes;
   EXPECT_EQ(ckie::Validar("12345678-9", "se"), Veredito::valida);
-  EXPECT_EQ(ckie::Validar("12.3.456.789", "PE"), Veredito::invalida);
-  EXPECT_EQ(ckie::Validar("123456789", "XX"), Veredito::invalida);
-  EXPECT_EQ(ckie::Validar("123456789", " PE"), Veredito::invalida);
-  for (const char* vazio : {"", "-./", "   ", "__.___-_"}) {
-    EXPECT_EQ(ckie::Validar(vazio, "RJ"), Veredito::erro) << vazio;
-    EXPECT_EQ(ckie::Validar(vazio, "XX"), Veredito::erro) << vazio;
+  EXPECT_EQ(ckie::Validar("12.3.456.789", "PE", classicas), Veredito::invalida);
+  // What comes before the rules, in either rule set: a blank number, an
+  // unknown state, the exempt word, a number without digits.
+  for (const ckie::Regras regras : {classicas, vigentes}) {
+    EXPECT_EQ(ckie::Validar("123456789", "XX", regras), Veredito::erro);
+    EXPECT_EQ(ckie::Validar("123456789", " SE ", regras), Veredito::valida);
+    for (const char* vazio : {"", "   ", "\t", "NULL", "null", "\\N", "\xC2\xA0"}) {
+      EXPECT_EQ(ckie::Validar(vazio, "RJ", regras), Veredito::vazia) << vazio;
+      EXPECT_EQ(ckie::Validar(vazio, "XX", regras), Veredito::vazia) << vazio;  // nothing to check comes first
+    }
+    for (const char* isento : {"ISENTO", " isenta ", "Isento.", "ISENTO..."}) {
+      EXPECT_EQ(ckie::Validar(isento, "SP", regras), Veredito::isento) << isento;
+      EXPECT_EQ(ckie::Validar(isento, "XX", regras), Veredito::erro) << isento;
+    }
+    EXPECT_EQ(ckie::Validar("-./", "RJ", regras), Veredito::erro);
   }
+  // A character other than digits and separators: dropped by the classic rules,
+  // refused by those in force.
+  for (const char* outro : {"&60000015", "SP790443516292", "790443516292abc", "790:443:516:292", "__.___-_", "ISENTOS"}) {
+    EXPECT_EQ(ckie::Validar(outro, "SP", vigentes), Veredito::invalida) << outro;
+    EXPECT_EQ(ckie::Validar(outro, "CE", vigentes), Veredito::invalida) << outro;
+  }
+  EXPECT_EQ(ckie::Validar("&60000015", "CE", classicas), Veredito::valida);
+  EXPECT_EQ(ckie::Validar("SP790443516292abc", "SP", classicas), Veredito::valida);
+  EXPECT_EQ(ckie::Validar("__.___-_", "RJ", classicas), Veredito::erro);
+  EXPECT_EQ(ckie::Validar(" 790.443.516-292 \r\n", "SP", vigentes), Veredito::valida);  // the separators people write
+  EXPECT_EQ(ckie::Validar("790 443\t516/292", "SP", vigentes), Veredito::valida);
   // Typed text longer than the stack buffer takes the same road.
   EXPECT_EQ(ckie::Validar(std::string(500, ' ') + "12345678-9", "SE"), Veredito::valida);
-  EXPECT_EQ(ckie::Validar("790443516292" + std::string(500, '0'), "SP"), Veredito::valida);
+  EXPECT_EQ(ckie::Validar("790443516292" + std::string(500, '0'), "SP", classicas), Veredito::valida);
+  EXPECT_EQ(ckie::Validar("790443516292" + std::string(500, '0'), "SP", vigentes), Veredito::invalida);
+  EXPECT_EQ(ckie::Validar("790443516292" + std::string(500, ' ') + "x", "SP", vigentes), Veredito::invalida);
 }
 
 TEST(Caminho, MotivosForaDasRegras) {
-  EXPECT_EQ(ckie::Explicar(ckie::Analisar("-./", "SP")), "nenhum dígito na inscrição");
-  EXPECT_EQ(ckie::Explicar(ckie::Analisar("123", "XX")), "estado desconhecido");
-  EXPECT_EQ(ckie::Explicar(ckie::Analisar("123456789", "SE")), "");
-  EXPECT_EQ(ckie::Explicar(ckie::Analisar("1", "SE")), "esperados 9 dígitos, recebido 1");
-  // A short buffer is never overrun.
+  auto motivo = [](std::string_view ie, std::string_view uf, ckie::Regras regras = ckie::Regras::vigentes) {
+    return ckie::Explicar(ckie::Analisar(ie, uf, regras));
+  };
+  EXPECT_EQ(motivo("-./", "SP"), "nenhum dígito na inscrição");
+  EXPECT_EQ(motivo("", "SP"), "número vazio");
+  EXPECT_EQ(motivo(" NULL ", "XX"), "número nulo");
+  EXPECT_EQ(motivo("123", "XX"), "estado desconhecido: «XX»");
+  EXPECT_EQ(motivo("abc", "  São Paul "), "estado desconhecido: «São Paul»");
+  EXPECT_EQ(motivo("1", std::string(45, 'x')), "estado desconhecido: «" + std::string(40, 'x') + "…»");
+  EXPECT_EQ(motivo("1", std::string(40, 'x')), "estado desconhecido: «" + std::string(40, 'x') + "»");
+  EXPECT_EQ(motivo("1", "S\xE3o"), "estado desconhecido: «S\xEF\xBF\xBDo»");  // not UTF-8: U+FFFD in its place
+  EXPECT_EQ(motivo("ISENTO", "SP"), "");
+  EXPECT_EQ(motivo("&60000015", "CE"), "caractere inválido na inscrição: «&»");
+  EXPECT_EQ(motivo("12345678é", "CE"), "caractere inválido na inscrição: «é»");
+  EXPECT_EQ(motivo("1234567\xFF", "CE"), "caractere inválido na inscrição: «\xEF\xBF\xBD»");
+  EXPECT_EQ(motivo("p011004243002", "SP"), "");  // SP's letter, in any case, before the digits
+  EXPECT_EQ(motivo("01100424P3002", "SP"), "caractere inválido na inscrição: «P»");
+  EXPECT_EQ(motivo("P032141840", "PE"), "caractere inválido na inscrição: «P»");
+  EXPECT_EQ(motivo("&60000015", "CE", ckie::Regras::classicas), "");
+  EXPECT_EQ(motivo("123456789", "SE"), "");
+  EXPECT_EQ(motivo("1", "SE"), "esperados 9 dígitos, recebido 1");
+  // A short buffer is never overrun, and never cut inside a character.
   char pequeno[10];
   EXPECT_EQ(ckie::Explicar(ckie::Analisar("123", "RO"), pequeno, sizeof pequeno), sizeof pequeno);
+  const ckie::Analise desconhecido = ckie::Analisar("1", "é");
+  for (std::size_t cap = 0; cap < 30; ++cap) {
+    char b[30];
+    const std::size_t n = ckie::Explicar(desconhecido, b, cap);
+    ASSERT_LE(n, cap);
+    EXPECT_TRUE(std::string_view("estado desconhecido: «é»").starts_with({b, n})) << cap;
+    EXPECT_TRUE(n == 0 || (static_cast<unsigned char>(b[n - 1]) & 0xC0) != 0xC0) << cap;  // no lead byte left alone
+  }
   // The rules called directly on text that is not a digit string.
   EXPECT_FALSE(ckie::Validar_ES("08212345a"));
+}
+
+// Zeros a spreadsheet dropped: never valid by themselves in force, named in
+// the reason, and valid when asked for.
+TEST(Caminho, ZerosAEsquerda) {
+  struct {
+    const char* uf;
+    const char* numero;
+    const char* motivo;
+  } casos[] = {
+      {"CE", "0", "esperados 9 dígitos, recebido 1; com zeros à esquerda seria válida: 000000000"},
+      {"CE", "60000015", "esperados 9 dígitos, recebidos 8; com zeros à esquerda seria válida: 060000015"},
+      {"CE", "19", "esperados 9 dígitos, recebidos 2; com zeros à esquerda seria válida: 000000019"},
+      {"RO", "1721488", "esperados 14 dígitos, recebidos 7; com zeros à esquerda seria válida: 00000001721488"},
+      {"SP", "10000000100", "forma de 12 dígitos: esperados 12 dígitos, recebidos 11; forma de produtor rural: "
+                            "esperado P antes dos dígitos"},  // no zero in front makes it valid
+  };
+  for (const auto& c : casos) {
+    const ckie::Analise a = ckie::Analisar(c.numero, c.uf);
+    EXPECT_EQ(a.veredito, ckie::Veredito::invalida) << c.uf << ' ' << c.numero;
+    EXPECT_EQ(ckie::Explicar(a), c.motivo) << c.uf << ' ' << c.numero;
+    EXPECT_EQ(ckie::Validar(c.numero, c.uf), ckie::Veredito::invalida) << c.uf << ' ' << c.numero;
+    const ckie::Analise completada = ckie::Analisar(c.numero, c.uf, ckie::Regras::vigentes, true);
+    EXPECT_EQ(completada.veredito, a.com_zeros().empty() ? ckie::Veredito::invalida : ckie::Veredito::valida);
+    if (!a.com_zeros().empty()) {
+      EXPECT_EQ(ckie::Explicar(completada), "completada com zeros à esquerda: " + std::string(a.com_zeros()));
+    }
+  }
+  // The classic rules fill CE and RO themselves.
+  for (const char* ce : {"0", "19", "60000015"}) EXPECT_EQ(ckie::Validar(ce, "CE", ckie::Regras::classicas), ckie::Veredito::valida);
+  EXPECT_EQ(ckie::Validar("1721488", "RO", ckie::Regras::classicas), ckie::Veredito::valida);
+}
+
+// States as people write them.
+TEST(Estados, LidosComoSaoEscritos) {
+  struct {
+    const char* texto;
+    int indice;
+  } casos[] = {
+      {"SP", 24}, {"sp", 24}, {" Sp\t", 24}, {"S.P.", 24}, {"s p", 24}, {"S. P.", 24}, {"\xC2\xA0SP\xC2\xA0", 24},
+      {"São Paulo", 24}, {"SAO PAULO", 24}, {"sao paulo", 24}, {"são-paulo", 24}, {"35", 24}, {" 35 ", 24},
+      {"Pará", 13}, {"PARA", 13}, {"Paraíba", 14}, {"Paraná", 15}, {"Mato Grosso do Sul", 11}, {"Mato Grosso", 10},
+      {"Distrito Federal", 6}, {"Espírito Santo", 7}, {"Rio Grande do Norte", 19}, {"Rondônia", 21}, {"11", 21},
+      {"53", 6}, {"12", 0}, {"AC", 0}, {"TO", 26}, {"Tocantins", 26},
+      {"XX", -1}, {"", -1}, {"S", -1}, {"SPX", -1}, {"3 5", -1}, {"35a", -1}, {"10", -1}, {"54", -1},
+      {"S.P.X", -1}, {"Sâo", -1}, {"ÁC", -1}, {"São Paulo do Norte", -1}, {"ＳＰ", -1},
+  };
+  for (const auto& c : casos) {
+    EXPECT_EQ(ckie::Ler_Estado(c.texto), c.indice) << c.texto;
+    EXPECT_EQ(ckie::Validar("790443516292", c.texto) == ckie::Veredito::valida, c.indice == 24) << c.texto;
+  }
+  for (int i = 0; i < 27; ++i) EXPECT_EQ(ckie::Ler_Estado(ckie::Estados[static_cast<std::size_t>(i)]), i);
+}
+
+TEST(Palavras, DosVereditos) {
+  using ckie::Veredito;
+  EXPECT_EQ(ckie::Palavra(Veredito::valida), "valida");
+  EXPECT_EQ(ckie::Palavra(Veredito::invalida), "invalida");
+  EXPECT_EQ(ckie::Palavra(Veredito::erro), "erro");
+  EXPECT_EQ(ckie::Palavra(Veredito::isento), "isento");
+  EXPECT_EQ(ckie::Palavra(Veredito::vazia), "vazia");
 }
 
 }  // namespace

@@ -84,15 +84,24 @@ const Caso casos[] = {
     {"AP", "010000070", true, "dígitos 1 e 2: esperado 03, encontrado 01"},
     {"MA", "120000385", true, ""},
     {"MA", "082123454", true, "dígitos 1 e 2: esperado 12, encontrado 08"},
-    // MT: 9 to 11 digits, no more; the nine-digit numbers issued since 2023 begin with 14.
+    // MT: nine digits (issued since 2023, beginning with 14) or eleven, no more, no other length.
     {"MT", "123456789", true, ""},
     {"MT", "140000003", true, ""},
-    {"MT", "0012345678912345", true, "esperados de 9 a 11 dígitos, recebidos 16"},
-    // RO: the fourteen-digit form only, up to fourteen digits.
-    {"RO", "123456789", true, ""},
+    {"MT", "00130000019", true, ""},
+    {"MT", "0130000019", true, "forma de 9 dígitos: esperados 9 dígitos, recebidos 10; "
+                               "forma de 11 dígitos: esperados 11 dígitos, recebidos 10; "
+                               "com zeros à esquerda seria válida: 00130000019"},
+    {"MT", "0012345678912345", true, "forma de 9 dígitos: esperados 9 dígitos, recebidos 16; "
+                                     "forma de 11 dígitos: esperados 11 dígitos, recebidos 16"},
+    // RO: the fourteen-digit form only, all fourteen digits written.
     {"RO", "00000000625213", true, ""},
-    {"RO", "123456781", true, "dígito verificador 14: esperado 9, encontrado 1"},
-    {"RO", "000001234567815", true, "esperados até 14 dígitos, recebidos 15"},
+    {"RO", "0000000062521-3", true, ""},
+    {"RO", "123456789", true, "esperados 14 dígitos, recebidos 9; com zeros à esquerda seria válida: 00000123456789"},
+    {"RO", "00000123456781", false, "dígito verificador 14: esperado 9, encontrado 1"},
+    {"RO", "000001234567815", true, "esperados 14 dígitos, recebidos 15"},
+    // CE: nine digits, no zeros put in front.
+    {"CE", "060000015", true, ""},
+    {"CE", "60000015", true, "esperados 9 dígitos, recebidos 8; com zeros à esquerda seria válida: 060000015"},
     // Unchanged states answer as before.
     {"SC", "251040011", true, ""},
     {"MG", "0623079040081", true, ""},
@@ -104,7 +113,7 @@ class Vigentes : public testing::TestWithParam<Caso> {};
 
 TEST_P(Vigentes, AoLadoDasClassicas) {
   const Caso& c = GetParam();
-  EXPECT_EQ(ckie::Validar(c.numero, c.uf) == ckie::Veredito::valida, c.classica);
+  EXPECT_EQ(ckie::Validar(c.numero, c.uf, Regras::classicas) == ckie::Veredito::valida, c.classica);
   const ckie::Analise a = ckie::Analisar(c.numero, c.uf, Regras::vigentes);
   EXPECT_EQ(ckie::Explicar(a), c.vigente);
   EXPECT_EQ(ckie::Validar(c.numero, c.uf, Regras::vigentes), a.veredito);
@@ -116,7 +125,7 @@ TEST(Vigentes, OPSoPesaParaSaoPauloNasVigentes) {
   EXPECT_EQ(ckie::Validar("P-01100424.3/002", "PE", Regras::vigentes), ckie::Veredito::invalida);
   EXPECT_EQ(ckie::Validar("P", "SP", Regras::vigentes), ckie::Veredito::erro);
   EXPECT_TRUE(ckie::Validar_Estado("P011004243002", "sp", Regras::vigentes));
-  EXPECT_FALSE(ckie::Validar_Estado("P011004243002", "SP"));
+  EXPECT_FALSE(ckie::Validar_Estado("P011004243002", "SP", Regras::classicas));
   EXPECT_EQ(ckie::Detectar("P-01100424.3/002", Regras::vigentes), 1u << 24);  // SP alone
 }
 
@@ -137,6 +146,7 @@ TEST(Vigentes, GerarCobreCadaForma) {
                                            : uf == "RN" ? std::set<std::size_t>{9, 10}
                                            : uf == "SP" ? std::set<std::size_t>{12, 13}  // 13: P and twelve digits
                                            : uf == "RO" ? std::set<std::size_t>{14}
+                                           : uf == "MT" ? std::set<std::size_t>{9, 11}
                                            : std::set<std::size_t>{ckie::Layout_De(uf)->zeros.size()};
     EXPECT_EQ(tamanhos, esperados) << uf;
   }

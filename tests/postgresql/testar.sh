@@ -65,7 +65,7 @@ diferencas=$(sql -d casos -F $'\t' -c "
       AND (ie_valida(uf, ie) IS DISTINCT FROM valida OR ie_motivo(uf, ie) IS DISTINCT FROM motivo
            OR ie_formata(uf, ie) IS DISTINCT FROM formata OR array_to_string(ie_detecta(ie), ' ') IS DISTINCT FROM detecta)") == 0 ]]
 for u in $(sql -d casos -c "SELECT DISTINCT uf FROM casos ORDER BY 1"); do
-  esperada=$("$validar" --mascara "$u" 2>/dev/null) || esperada=""
+  esperada=$("$validar" --regras classicas --mascara "$u" 2>/dev/null) || esperada=""
   [[ $(sql -d casos -c "SELECT coalesce(ie_mascara('$u'), '')") == "$esperada" ]] || { echo "ie_mascara('$u')"; exit 1; }
 done
 
@@ -97,7 +97,8 @@ for uf_ie in "SP invalido" "MG binario" "SP binario2" "invalido_uf invalido"; do
   ie_sql="pg_read_file('$t/$ie')"
   for r in classicas vigentes; do
     esperado_motivo=$("$validar" --regras $r --explica "$uf_valor" "$(cat "$t/$ie")" | sed -n 2p) || true
-    [[ -n $esperado_motivo ]] || esperado_motivo="estado desconhecido"  # a state refused before any check
+    [[ -n $esperado_motivo ]] ||  # a state refused before any check: the reason of the usage error
+      esperado_motivo=$("$validar" --regras $r "$uf_valor" "$(cat "$t/$ie")" 2>&1 >/dev/null | sed -n '1s/^validar-ie: //p') || true
     esperado_valida=f; "$validar" --regras $r "$uf_valor" "$(cat "$t/$ie")" >/dev/null 2>&1 && esperado_valida=t
     obtido=$(sql -d bytes -F $'\t' -c "SELECT ie_valida($uf_sql, $ie_sql, '$r'), coalesce(ie_motivo($uf_sql, $ie_sql, '$r'), ''),
                                               coalesce(ie_formata($uf_sql, $ie_sql, '$r'), '-'), cardinality(ie_detecta($ie_sql, '$r'))")
@@ -111,8 +112,8 @@ grep -q 'regras desconhecidas' "$t/erro"
 [[ $(sql -d bytes -c "SELECT ie_valida('SP', '790.443.516.292')") == t ]]
 # A reason in Portuguese reaches a LATIN1 database in LATIN1.
 sql -d postgres -c "CREATE DATABASE latin1 ENCODING 'LATIN1' LC_COLLATE 'C' LC_CTYPE 'C' TEMPLATE template0"
-[[ $(PGCLIENTENCODING=UTF8 sql -d latin1 -c "CREATE EXTENSION validador_ie" -c "SELECT ie_motivo('SP', 'abc')") == "nenhum dígito na inscrição" ]]
-[[ $(PGCLIENTENCODING=LATIN1 sql -d latin1 -c "SELECT ie_motivo('SP', 'abc')" | iconv -f LATIN1 -t UTF-8) == "nenhum dígito na inscrição" ]]
+[[ $(PGCLIENTENCODING=UTF8 sql -d latin1 -c "CREATE EXTENSION validador_ie" -c "SELECT ie_motivo('SP', '-./')") == "nenhum dígito na inscrição" ]]
+[[ $(PGCLIENTENCODING=LATIN1 sql -d latin1 -c "SELECT ie_motivo('SP', '-./')" | iconv -f LATIN1 -t UTF-8) == "nenhum dígito na inscrição" ]]
 
 echo "== the server's log has no crash"
 if grep -E 'terminated by signal|server process .* was terminated' "$t/servidor.log"; then exit 1; fi

@@ -40,28 +40,21 @@ for r in classicas vigentes; do
   printf 'XX\t123\t%s\nSP\tabc\t%s\nSP\t\t%s\nSP\tP-01100424.3/002\t%s\nRO\t123450000\t%s\npe\t0321418-40\t%s\n' $r $r $r $r $r $r
 done > "$trabalho/casos"
 
-# valida, from the batch of each rule set in the cases' order
+# valida and motivo, from the batch of each rule set in the cases' order (the
+# batch's reason is the engine's, as the single check's is)
 for r in classicas vigentes; do
   awk -F'\t' -v r=$r '$3 == r { print $1 "\t" $2 }' "$trabalho/casos" |
     { "$validar" --regras $r --explica - 2>/dev/null || true; } |
-    awk -F'\t' '{ print ($3 == "valida" ? "t" : "f") }'
+    awk -F'\t' '{ print ($3 == "valida" ? "t" : "f") "\t" ($3 == "valida" ? "\\N" : $4) }'
 done > "$trabalho/veredictos"
 [[ $(wc -l < "$trabalho/veredictos") -eq $(wc -l < "$trabalho/casos") ]]
 
-# motivo, formata and detecta, one call each. The reason is the single
-# check's (the engine's own words; the batch adds hints of its own, such as
-# lost leading zeros); a state the command line refuses before any check
-# has the engine's reason for it, "estado desconhecido".
+# formata and detecta, one call each.
 # (Fields split on \037, which is no whitespace: an empty number stays a field.)
-paste "$trabalho/casos" "$trabalho/veredictos" | tr '\t' '\037' | while IFS=$'\037' read -r u ie r v; do
-  m='\N'
-  if [[ $v == f ]]; then
-    m=$("$validar" --regras "$r" --explica "$u" "$ie" 2>/dev/null | sed -n 2p) || true
-    [[ -n $m ]] || m="estado desconhecido"
-  fi
+tr '\t' '\037' < "$trabalho/casos" | while IFS=$'\037' read -r u ie r; do
   f=$("$validar" --regras "$r" --formata "$u" "$ie" 2>/dev/null) || f='\N'
   d=$("$validar" --regras "$r" --detecta "$ie" 2>/dev/null | paste -sd' ') || true
-  printf '%s\t%s\t%s\n' "$m" "$f" "$d"
+  printf '%s\t%s\n' "$f" "$d"
 done > "$trabalho/textos"
 
 paste "$trabalho/casos" "$trabalho/veredictos" "$trabalho/textos"

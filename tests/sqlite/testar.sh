@@ -30,7 +30,7 @@ diferencas=$(sql "$t/casos.db" ".mode tabs" "
     OR ie_motivo(uf, ie) IS NOT motivo OR ie_formata(uf, ie) IS NOT formata OR ie_detecta(ie) IS NOT ie_detecta(ie, regras))")
 [[ -z $diferencas ]] || { echo "answered unlike validar-ie:"; echo "$diferencas"; exit 1; }
 for u in $(sql "$t/casos.db" "SELECT DISTINCT uf FROM casos ORDER BY 1") Pe P ''; do
-  esperada=$("$validar" --mascara "$u" 2>/dev/null) || esperada=""
+  esperada=$("$validar" --regras classicas --mascara "$u" 2>/dev/null) || esperada=""
   [[ $(sql "$t/casos.db" "SELECT coalesce(ie_mascara('$u'), '')") == "$esperada" ]] || { echo "ie_mascara('$u')"; exit 1; }
 done
 
@@ -69,7 +69,7 @@ echo "== 10 MB texts, bytes that are not UTF-8, binary"
 dez_mb="replace(hex(zeroblob(5 * 1024 * 1024)), '0', '7')"  # 10 MiB of 7s
 [[ $(sql :memory: "SELECT ie_valida('SP', $dez_mb), ie_motivo('SP', $dez_mb), ie_formata('SP', $dez_mb) IS NULL,
                            ie_detecta($dez_mb), ie_motivo(replace($dez_mb, '7', 'a'), '1'), length($dez_mb)") == \
-   "0|forma de 12 dígitos: esperados 12 dígitos, recebidos 10485760; forma de produtor rural: esperado P antes dos dígitos|1|[]|estado desconhecido|10485760" ]]
+   "0|forma de 12 dígitos: esperados 12 dígitos, recebidos 10485760; forma de produtor rural: esperado P antes dos dígitos|1|[]|estado desconhecido: «aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa…»|10485760" ]]
 printf 'SP\xff\xfe7904435\xc3\x28162\xe2\x82\x28' > "$t/invalido"
 printf '\xc0\xaf\xed\xa0\x80\xf8\x88\x80\x80\x80SP\xf4\x90\x80\x80' > "$t/invalido_uf"
 awk 'BEGIN { srand(5); for (i = 0; i < 4096; i++) printf "%c", 1 + int(rand() * 255) }' LC_ALL=C > "$t/binario"
@@ -81,7 +81,8 @@ for uf_ie in "SP invalido" "MG binario" "SP binario2" "invalido_uf invalido"; do
   for como in "CAST(readfile('$t/$ie') AS TEXT)" "readfile('$t/$ie')"; do  # as text, and as a blob
     for r in classicas vigentes; do
       esperado_motivo=$("$validar" --regras $r --explica "$uf_valor" "$(cat "$t/$ie")" | sed -n 2p) || true
-      [[ -n $esperado_motivo ]] || esperado_motivo="estado desconhecido"  # a state refused before any check
+      [[ -n $esperado_motivo ]] ||  # a state refused before any check: the reason of the usage error
+        esperado_motivo=$("$validar" --regras $r "$uf_valor" "$(cat "$t/$ie")" 2>&1 >/dev/null | sed -n '1s/^validar-ie: //p') || true
       esperado_valida=0; "$validar" --regras $r "$uf_valor" "$(cat "$t/$ie")" >/dev/null 2>&1 && esperado_valida=1
       obtido=$(sql :memory: ".mode tabs" "SELECT ie_valida($uf_sql, $como, '$r'), coalesce(ie_motivo($uf_sql, $como, '$r'), ''),
                                                    json_valid(ie_detecta($como, '$r'))")

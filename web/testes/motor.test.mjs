@@ -97,11 +97,9 @@ for (const regras of REGRAS) {
       // trims them; the engine keeps them): those lines are in the byte-for-byte
       // comparison below.
       if (!uf.trim() || !n.trim() || uf !== uf.trim() || n !== n.trim()) return;
-      // A state that is no code, and a number in scientific notation, have
-      // the batch's own answers; so has a number short of its zeros, after the engine's reason.
-      if (!ESTADOS.includes(uf.toUpperCase()) || /^[+-]?\d+([.,]\d+)?[eE][+-]?\d+$/.test(n)) return;
-      const [, , palavra, completo] = linhas[i].split('\t');
-      const porque = completo.split('; com zeros à esquerda seria válida: ')[0];
+      // A number in scientific notation has the batch's own answer.
+      if (/^[+-]?\d+([.,]\d+)?[eE][+-]?\d+$/.test(n)) return;
+      const [, , palavra, porque] = linhas[i].split('\t');
       const r = M.analisar(n, uf, { regras });
       vistos.add(palavra);
       assert.deepEqual([r.veredito, r.motivo], [palavra, porque], `${uf}\t${n}`);
@@ -119,7 +117,7 @@ for (const regras of REGRAS) {
 
 test('máscaras e estados detectados iguais aos de validar-ie', () => {
   for (const uf of [...ESTADOS, 'XX']) {  // the page upper-cases the code before asking
-    const r = spawnSync(VALIDAR_IE, ['--mascara', uf], { encoding: 'utf8' });
+    const r = spawnSync(VALIDAR_IE, ['--regras', 'classicas', '--mascara', uf], { encoding: 'utf8' });
     assert.equal(M.mascara(uf), r.status === 0 ? r.stdout.trimEnd() : '', uf);
   }
   for (let k = 0; k < 30; ++k) {

@@ -78,7 +78,7 @@ describe('o número', { timeout: 120_000 }, () => {
     await regras(p, 'classicas');
     assert.equal((await campo(p)).valor, '__._.___._______-_');
     await p.click('#checar');
-    assert.deepEqual(await veredito(p), { texto: ERRO, motivo: motivo('PE', '', 'classicas') });
+    assert.deepEqual(await veredito(p), { texto: ERRO, motivo: motivo('PE', '  . .   .       - ', 'classicas') });
     assert.deepEqual(p.erros, []);
     await p.close();
   });
@@ -88,7 +88,7 @@ describe('o número', { timeout: 120_000 }, () => {
     await regras(p, 'classicas');
     for (const uf of ESTADOS) {
       await escolher(p, uf);
-      const mascara = nativo('--mascara', uf);
+      const mascara = nativo('--regras', 'classicas', '--mascara', uf);
       assert.equal((await campo(p)).valor, mascara.replaceAll('0', '_'), uf);
       assert.equal(await p.$eval('#formato', (e) => e.textContent), `Formato de ${uf}: ${mascara}`);
       const [numero] = gerados(uf, 1, 'classicas');
@@ -161,9 +161,11 @@ describe('o número', { timeout: 120_000 }, () => {
     assert.equal((await campo(p)).valor, '________-_');
     await digitar(p, '123456789');
     await p.click('#checar');
-    // validar-ie refuses the state itself (exit 2); the page's check says why the number cannot pass.
-    assert.equal(spawnSync(VALIDAR_IE, ['--explica', 'XX', '123456789']).status, 2);
-    assert.deepEqual(await veredito(p), { texto: INVALIDA, motivo: 'Motivo: estado desconhecido.' });
+    // validar-ie refuses the state itself (exit 2), with the reason the page gives.
+    const nativa = spawnSync(VALIDAR_IE, ['--explica', 'XX', '123456789'], { encoding: 'utf8' });
+    assert.equal(nativa.status, 2);
+    assert.match(nativa.stderr, /^validar-ie: estado desconhecido: «XX»\n/);
+    assert.deepEqual(await veredito(p), { texto: ERRO, motivo: 'Motivo: estado desconhecido: «XX».' });
     await p.close();
   });
 
