@@ -31,7 +31,9 @@ inline std::vector<Amostra> amostras(std::size_t quantas, std::uint32_t semente)
     return s;
   };
   // Valid numbers of each state, found by trying every pair of last digits;
-  // SP's first check digit (digit 9) is left to chance.
+  // SP's first check digit (digit 9) is left to chance. Valid by the classic
+  // rules, whose one layout a state has (in force some states, RO, have
+  // none of that length): the workload the figures were always measured on.
   std::vector<std::vector<std::string>> validos(Estados.size());
   for (std::size_t e = 0; e < Estados.size(); ++e) {
     const std::size_t n = Layout_De(Estados[e])->zeros.size();
@@ -40,7 +42,7 @@ inline std::vector<Amostra> amostras(std::size_t quantas, std::uint32_t semente)
       for (int v = 0; v < 100; ++v) {
         s[n - 2] = static_cast<char>('0' + v / 10);
         s[n - 1] = static_cast<char>('0' + v % 10);
-        if (Validar_Estado(s, Estados[e])) {
+        if (Validar_Estado(s, Estados[e], Regras::classicas)) {
           validos[e].push_back(s);
           break;
         }

@@ -133,8 +133,13 @@ const SEM_FAIXAS = [];
 function verificador([digito, pesos, ultima, modulo, mapa, fator, algarismos, faixas]) {
   const peso = new Uint8Array(16);
   peso.set(pesos);
+  // The positions that count (weight above 0), for the sum's loop.
+  const posicoes = [];
+  peso.forEach((w, k) => { if (w !== 0) posicoes.push(k); });
   return {
-    digito, peso, ultima, modulo: modulo === 11 ? 11 : modulo === 10 ? 10 : 9, mapa, fator, algarismos: algarismos === 1,
+    digito, peso, ultima, modulo: modulo === 11 ? 11 : modulo === 10 ? 10 : 9, fator, algarismos: algarismos === 1,
+    am: mapa === MAPA_AM, mapa, tabela: Int8Array.from(MAPAS[mapa === MAPA_AM ? MAPA_A : mapa]),
+    posicoes: Uint8Array.from(posicoes), pesos: Uint8Array.from(posicoes, (k) => peso[k]),
     faixas: faixas.length ? faixas.map(([de, ate, soma, r0, r1]) => ({ de, ate, soma, r0, r1 })) : SEM_FAIXAS,
   };
 }
@@ -163,7 +168,8 @@ const REGRAS = [conjuntoDeRegras(CLASSICAS), conjuntoDeRegras(VIGENTES)];
 // What `ler` found: the digits in `dig` (then zeros), how many, the letter
 // read before them (a state's P) and where the first character that the
 // rules in force refuse stands (-1: none).
-let dig = new Uint8Array(96);
+const dig = new Uint8Array(96);
+let usados = 0;  // of dig, up to where it may hold digits of an earlier text
 let n = 0, letraLida = 0, alheio = -1;
 const PERMITIDO = new Uint8Array(128);
 for (const c of `0123456789${SEPARADORES}`) PERMITIDO[c.charCodeAt(0)] = 1;
@@ -186,7 +192,13 @@ function ler(s, letra) {
     if (v >>> 0 < 10) d[k++] = v;
     else if (alheio < 0 && (c > 127 || PERMITIDO[c] === 0)) alheio = i;
   }
-  for (let j = k; j < 16; ++j) d[j] = 0;
+  // Zeros after the digits: where the last text of the shared buffer left some.
+  if (d === dig) {
+    for (let j = k; j < usados; ++j) d[j] = 0;
+    usados = k < 16 ? 16 : k;
+  } else {
+    for (let j = k; j < 16; ++j) d[j] = 0;
+  }
   n = k;
   return d;
 }
@@ -217,10 +229,9 @@ function somaCiclica(v, d, n) {
   return S;
 }
 
-function mapear(mapa, r, r0, r1) {
-  const e = MAPAS[mapa][r];
-  return mapa === MAPA_A ? (r === 0 ? r0 : r === 1 ? r1 : e) : e;
-}
+const TABELA_A = Int8Array.from(MAPAS[MAPA_A]);
+// Mapping A gives r = 0 and r = 1 digits of their own in AP's and GO's ranges.
+const mapearA = (r, r0, r1) => (r === 0 ? r0 : r === 1 ? r1 : TABELA_A[r]);
 
 // What the check digit of `v` should be, over the digits `d` (`inteira`:
 // the `k` digits as read, for the cyclic sum).
@@ -229,10 +240,16 @@ function esperado(f, v, d, inteira, k) {
   if (f.qualquer && k > v.digito) {
     S = somaCiclica(v, inteira, k);
   } else {
-    const p = v.peso;
-    for (let k = 0; k < 16; ++k) {
-      const x = p[k] * d[k];
-      S += v.algarismos && x >= 10 ? x - 9 : x;
+    const p = v.posicoes, w = v.pesos;
+    if (v.algarismos) {
+      for (let j = 0; j < p.length; ++j) {
+        const x = w[j] * d[p[j]];
+        S += x >= 10 ? x - 9 : x;  // a product of 10 or more counts less 9
+      }
+    } else {
+      const q = v.peso;  // every position: no loop, no indirection
+      S = q[0] * d[0] + q[1] * d[1] + q[2] * d[2] + q[3] * d[3] + q[4] * d[4] + q[5] * d[5] + q[6] * d[6] + q[7] * d[7] +
+        q[8] * d[8] + q[9] * d[9] + q[10] * d[10] + q[11] * d[11] + q[12] * d[12] + q[13] * d[13] + q[14] * d[14] + q[15] * d[15];
     }
   }
   let r0 = 0, r1 = 0;
@@ -247,10 +264,13 @@ function esperado(f, v, d, inteira, k) {
       }
     }
   }
-  if (v.mapa === MAPA_AM) return S < 11 ? 11 - S : mapear(MAPA_A, S % 11, 0, 0);
-  const proprio = mapear(v.mapa, (v.fator * S) % v.modulo, r0, r1);
+  if (v.am) return S < 11 ? 11 - S : TABELA_A[S % 11];
+  // Constant divisors, which the compiler turns into multiplications.
+  const x = v.fator * S, m = v.modulo;
+  const r = m === 11 ? x % 11 : m === 10 ? x % 10 : x % 9;
+  const proprio = v.mapa === MAPA_A ? mapearA(r, r0, r1) : v.tabela[r];
   if (f.troca === 0) return proprio;
-  return f.onze[d[f.troca - 1]] === 1 ? mapear(MAPA_A, S % 11, r0, r1) : proprio;
+  return f.onze[d[f.troca - 1]] === 1 ? mapearA(S % 11, r0, r1) : proprio;
 }
 
 // True when form `f` accepts the digits just read.
@@ -303,22 +323,34 @@ const VALIDA = 0, INVALIDA = 1, ERRO = 2, ISENTO = 3, VAZIA = 4;
 
 // ISENTO or ISENTA in any case, trailing dots, blanks around.
 function eIsento(s) {
-  s = aparar(s);
-  let b = s.length;
-  while (b > 0 && s.charCodeAt(b - 1) === 46) --b;
-  return b === 6 && /^isent[oa]$/i.test(s.slice(0, b));
+  let a = 0, b = s.length;
+  while (a < b && branco(s.charCodeAt(a))) ++a;
+  while (b > a && branco(s.charCodeAt(b - 1))) --b;
+  while (b > a && s.charCodeAt(b - 1) === 46) --b;
+  if (b - a !== 6) return false;
+  for (let i = 0; i < 5; ++i) if ((s.charCodeAt(a + i) & ~32) !== 'ISENT'.charCodeAt(i)) return false;
+  const fim = s.charCodeAt(a + 5) & ~32;
+  return fim === 79 || fim === 65;
 }
-function eNula(s) {
-  s = apararEspacos(s);
-  return s === '\\N' || (s.length === 4 && /^null$/i.test(s));
+// 1 for a blank text (blanks, no-break spaces), 2 for a database's null
+// (NULL in any case, \N), 0 for any other.
+function vazia(s) {
+  const espaco = (c) => branco(c) || c === 0xa0;
+  let a = 0, b = s.length;
+  while (a < b && espaco(s.charCodeAt(a))) ++a;
+  while (b > a && espaco(s.charCodeAt(b - 1))) --b;
+  if (a === b) return 1;
+  if (b - a === 2) return s.charCodeAt(a) === 92 && s.charCodeAt(a + 1) === 78 ? 2 : 0;
+  if (b - a !== 4) return 0;
+  for (let i = 0; i < 4; ++i) if ((s.charCodeAt(a + i) & ~32) !== 'NULL'.charCodeAt(i)) return 0;
+  return 2;
 }
-const eVazia = (s) => apararEspacos(s) === '' || eNula(s);
 
 // The verdict of `s` under the state's rules `r` (null: unknown state).
 function julgar(s, r) {
   const d = ler(s, r === null ? 0 : r.letra);
   if (n === 0 || r === null) {
-    if (n === 0 && eVazia(s)) return VAZIA;
+    if (n === 0 && vazia(s) !== 0) return VAZIA;
     if (r === null) return ERRO;
     if (eIsento(s)) return ISENTO;
     return r.estrito && alheio >= 0 ? INVALIDA : ERRO;
@@ -362,21 +394,34 @@ function analise(ie, uf, r, completar) {
   const e = indiceEstado(uf);
   const regras = e < 0 ? null : REGRAS[r][e];
   const a = { veredito: VAZIA, causa: 'vazia', citado: '', motivos: [], zeros: '' };
-  if (eVazia(ie)) {
-    a.causa = eNula(ie) ? 'nula' : 'vazia';
+  const v = vazia(ie);
+  if (v !== 0) {
+    a.causa = v === 2 ? 'nula' : 'vazia';
     return a;
   }
   if (regras === null) {
     const t = Array.from(aparar(uf).replace(/[\ud800-\udfff]/gu, '\ufffd'));
     a.citado = t.length > 40 ? `${t.slice(0, 40).join('')}…` : t.join('');
-    return Object.assign(a, { veredito: ERRO, causa: 'estado' });
+    a.veredito = ERRO;
+    a.causa = 'estado';
+    return a;
   }
-  if (eIsento(ie)) return Object.assign(a, { veredito: ISENTO, causa: 'isento' });
+  a.veredito = ISENTO;
+  a.causa = 'isento';
+  if (eIsento(ie)) return a;
   const d = ler(ie, regras.letra);
-  if (regras.estrito && alheio >= 0) return Object.assign(a, { veredito: INVALIDA, causa: 'caractere', citado: caractereEm(ie, alheio) });
-  if (n === 0) return Object.assign(a, { veredito: ERRO, causa: 'sem_digitos' });
-  a.causa = 'regras';
   a.veredito = INVALIDA;
+  if (regras.estrito && alheio >= 0) {
+    a.causa = 'caractere';
+    a.citado = caractereEm(ie, alheio);
+    return a;
+  }
+  if (n === 0) {
+    a.veredito = ERRO;
+    a.causa = 'sem_digitos';
+    return a;
+  }
+  a.causa = 'regras';
   for (const f of regras.formas) {
     const m = motivo(f, d);
     if (m.teste === T.nenhum) {
@@ -389,12 +434,14 @@ function analise(ie, uf, r, completar) {
   // The zeros a spreadsheet or an ERP dropped, when they make it valid,
   // tried up to the longest of the state's layouts.
   if (letraLida === 0 && SO_NUMERO.test(aparar(ie))) {
-    const digitos = Array.from(d.subarray(0, n)).join('');
-    const longo = Math.min(16, Math.max(...formatos(e, r).map((f) => f.digitos)));
-    for (let k = digitos.length + 1; k <= longo; ++k) {
-      const completo = '0'.repeat(k - digitos.length) + digitos;
-      if (aceitaEstado(regras, ler(completo, 0))) {
-        a.zeros = completo;
+    const quantos = n, longo = Math.min(16, maisLongo(e, r));
+    const digitos = d.slice(0, quantos), completo = new Uint8Array(32);
+    for (let k = quantos + 1; k <= longo; ++k) {
+      completo.fill(0);
+      completo.set(digitos, k - quantos);
+      n = k;
+      if (aceitaEstado(regras, completo)) {
+        a.zeros = completo.subarray(0, k).join('');
         if (completar) a.veredito = VALIDA;
         break;
       }
@@ -472,6 +519,7 @@ const FORMATOS = [0, 1].map((r) => ESTADOS.map((_, e) => {
   return lista;
 }));
 const formatos = (e, r) => FORMATOS[r][e];
+const maisLongo = (e, r) => Math.max(...FORMATOS[r][e].map((f) => f.digitos));
 
 function mascara(uf) {
   texto(uf, 'mascara', 'uf');

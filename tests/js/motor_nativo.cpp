@@ -4,7 +4,7 @@
 // byte. A request is its operation and arguments, separated by 0x1F and
 // ended by 0x1E; so is each answer, both rule sets in turn (classic, then
 // in force). No text of a request holds either byte.
-//   v UF IE    Validar's verdict, Analisar's verdict and Explicar's reason
+//   v UF IE    Validar (1 valid, 0 not), Analisar's verdict as a word and Explicar's reason
 //   z UF IE    the same with the zeros in front completed (Analisar's completar_zeros)
 //   f UF IE    Formatar ('' when it gives nothing)
 //   d IE       Detectar, the states' bits
@@ -17,6 +17,8 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include <unistd.h>
 
 #include "CKIE.h"
 
@@ -38,8 +40,8 @@ void responder(const std::vector<std::string_view>& a) {
     switch (op) {
       case 'v': case 'z': {
         const ckie::Analise an = ckie::Analisar(ie, uf, r, op == 'z');
-        if (op == 'v') por(static_cast<int>(ckie::Validar(ie, uf, r)));
-        por(static_cast<int>(an.veredito));
+        if (op == 'v') por(ckie::Validar(ie, uf, r) == ckie::Veredito::valida ? 1 : 0);
+        por(ckie::Palavra(an.veredito));
         por(ckie::Explicar(an));
         break;
       }
@@ -78,8 +80,9 @@ int main() {
   std::string entrada;
   char bloco[1 << 16];
   std::size_t lido = 0;  // where the next request begins
-  for (std::size_t n; (n = std::fread(bloco, 1, sizeof bloco, stdin)) > 0;) {
-    entrada.append(bloco, n);
+  // read(), not fread(): a piece's requests are answered without waiting for more.
+  for (ssize_t n; (n = read(0, bloco, sizeof bloco)) > 0;) {
+    entrada.append(bloco, static_cast<std::size_t>(n));
     for (std::size_t f; (f = entrada.find(fim, lido)) != std::string::npos; lido = f + 1) {
       const std::string_view pedido(entrada.data() + lido, f - lido);
       if (pedido == ".") {
