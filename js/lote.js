@@ -113,62 +113,56 @@ function dois(a, b) {
 
 const lerResposta = (n) => (n ? decodificador.decode(m8.subarray(resposta, resposta + n)) : '');
 
-// A state's index as the engine reads it (255: none), for the lists' bytes;
-// the spellings other than a code remembered for the rest of the call.
-function indicesDe(ufs, n, saida, de) {
-  const lidos = new Map();
-  for (let i = 0; i < n; ++i) {
-    const uf = ufs[i];
-    let e = codigo(uf);
-    if (e < 0) {
-      e = lidos.get(uf);
-      if (e === undefined) lidos.set(uf, e = indiceEstado(uf) & 255);
-    }
-    saida[de + i] = e;
-  }
-}
-
-// The UTF-8 length of `s`.
-function bytesDe(s) {
-  let k = 0;
-  for (let i = 0; i < s.length; ++i) {
-    const c = s.charCodeAt(i);
-    if (c < 0x80) k += 1;
-    else if (c < 0x800) k += 2;
-    else if (c >= 0xd800 && c < 0xdc00 && i + 1 < s.length && (s.charCodeAt(i + 1) & 0xfc00) === 0xdc00) (k += 4), ++i;
-    else k += 3;
-  }
-  return k;
-}
-
-// A list as the engine's Validar_Lista takes it: the numbers one after the
-// other (`juntos`, of `total` characters), where each ends (`fins`, in
-// characters until the text is written and found not to be ASCII) and
-// their states (`estados`).
+// A list as the engine's Validar_Lista takes it: its numbers and states,
+// checked to be texts, and the numbers' characters (`total`).
 function listaDe(ies, ufs, funcao) {
   if (!Array.isArray(ies)) throw new TypeError(`validador-ie: ${funcao}: ies deve ser um array de textos, não ${tipo(ies)}`);
   const um = typeof ufs === 'string';
   if (!um && !Array.isArray(ufs)) throw new TypeError(`validador-ie: ${funcao}: ufs deve ser um texto ou um array de textos, não ${tipo(ufs)}`);
   const n = ies.length;
   if (!um && ufs.length !== n) throw new TypeError(`validador-ie: ${funcao}: ${n} números e ${ufs.length} estados`);
-  const fins = new Uint32Array(n);
   let total = 0;
   for (let i = 0; i < n; ++i) {
     const a = ies[i];
     if (typeof a !== 'string') texto(a, funcao, `ies[${i}]`);
     if (!um && typeof ufs[i] !== 'string') texto(ufs[i], funcao, `ufs[${i}]`);
-    fins[i] = total += a.length;
+    total += a.length;
   }
   if (3 * total >= 2 ** 32) throw new RangeError(`validador-ie: ${funcao}: uma lista de 1 GiB ou mais`);
-  const estados = new Uint8Array(n);
-  if (um) estados.fill(indiceEstado(ufs) & 255);
-  else indicesDe(ufs, n, estados, 0);
-  return { n, fins, estados, juntos: ies.join(''), total, ies };
+  return { n, ies, ufs: um ? null : ufs, estado: um ? indiceEstado(ufs) & 255 : 0, total };
 }
 
-// The list's ends in bytes, once its text held characters beyond ASCII.
-function naoAscii(l) {
-  for (let i = 0, k = 0; i < l.n; ++i) l.fins[i] = k += bytesDe(l.ies[i]);
+// The list's numbers as UTF-8, one after the other, into `destino` from
+// `de` (room for 3 bytes a character), where each ends into `fins`, and
+// their states' indices as the engine reads them (255: none) into
+// `estados` from `e`: in one pass, a character at a time while they are
+// ASCII, the quickest way from a JavaScript string.
+function escreverLista(l, destino, de, fins, estados, e) {
+  const { n, ies, ufs } = l;
+  const lidos = new Map();  // the spellings other than a code, read once
+  let p = de;
+  for (let i = 0; i < n; ++i) {
+    const a = ies[i], k = a.length, inicio = p;
+    let todos = 0;
+    for (let j = 0; j < k; ++j) {
+      const c = a.charCodeAt(j);
+      destino[p++] = c;
+      todos |= c;
+    }
+    if (todos > 127) p = inicio + codificador.encodeInto(a, destino.subarray(inicio, inicio + 3 * k)).written;  // not ASCII
+    fins[i] = p - de;
+    if (ufs !== null) {
+      const uf = ufs[i];
+      let v = codigo(uf);
+      if (v < 0) {
+        v = lidos.get(uf);
+        if (v === undefined) lidos.set(uf, v = indiceEstado(uf) & 255);
+      }
+      estados[e + i] = v;
+    }
+  }
+  if (ufs === null) estados.fill(l.estado, e, e + n);
+  return p - de;
 }
 
 /** One byte for each number: 1 when valid for its state, 0 otherwise. */
@@ -177,21 +171,20 @@ function validarMuitos(ies, ufs, opcoes) {
   const r = regrasDe(opcoes, 'validarMuitos'), fios = fiosDe(opcoes, 'validarMuitos');
   const l = listaDe(ies, ufs, 'validarMuitos');
   if (fios > 1 && l.total >= MINIMO_PARALELO) return listaEmParalelo(l, r, fios);
-  // One text, written at once.
-  const bytes = codificador.encode(l.juntos);
-  if (bytes.length !== l.total) naoAscii(l);
+  const bytes = new Uint8Array(3 * l.total), fins = new Uint32Array(l.n), estados = new Uint8Array(l.n);
+  escreverLista(l, bytes, 0, fins, estados, 0);
   const saida = new Uint8Array(l.n);
   try {
     // Pieces of at most PEDACO bytes (a longer number alone).
     for (let de = 0; de < l.n;) {
-      const base = de ? l.fins[de - 1] : 0;
+      const base = de ? fins[de - 1] : 0;
       let ate = de + 1;
-      while (ate < l.n && l.fins[ate] - base <= PEDACO && ate - de < PEDACO / 8) ++ate;
-      const k = ate - de, n = l.fins[ate - 1] - base;
+      while (ate < l.n && fins[ate] - base <= PEDACO && ate - de < PEDACO / 8) ++ate;
+      const k = ate - de, n = fins[ate - 1] - base;
       reservar(6 * k + n + 8);
       const f = (area + 3) & ~3, e = f + 4 * k, s = e + k, d = s + k;
-      new Uint32Array(x.memory.buffer, f, k).set(l.fins.subarray(de, ate));
-      m8.set(l.estados.subarray(de, ate), e);
+      new Uint32Array(x.memory.buffer, f, k).set(fins.subarray(de, ate));
+      m8.set(estados.subarray(de, ate), e);
       m8.set(bytes.subarray(base, base + n), d);
       x.cj_validar_lista(d, f, e, k, r, s, base);
       saida.set(m8.subarray(s, s + k), de);
@@ -392,10 +385,8 @@ function emParalelo(linhas, estado, r, quantos) {
 function listaEmParalelo(l, r, quantos) {
   const n = l.n;
   const e = equipeCom(quantos, 6 * n + 3 * l.total);
-  const escritos = codificador.encodeInto(l.juntos, e.dentro.subarray(6 * n)).written;
-  if (escritos !== l.total) naoAscii(l);
-  new Uint32Array(e.dentro.buffer, 0, n).set(l.fins);
-  e.dentro.set(l.estados, 4 * n);
+  const fins = new Uint32Array(e.dentro.buffer, 0, n);
+  const escritos = escreverLista(l, e.dentro, 6 * n, fins, e.dentro, 4 * n);
   const c = e.c, pecas = Math.min(pecasPara(quantos, escritos), n);
   for (let j = 0; j <= pecas; ++j) c[C.DE + j] = Math.floor((n * j) / pecas);
   c[C.TIPO] = 1;

@@ -213,8 +213,9 @@ function valor(d, de, ate) {
 // The digits with zeros in front up to `ate` digits.
 const cheio = new Uint8Array(32);
 function comZeros(d, ate) {
+  const z = ate - n;
   cheio.fill(0);
-  cheio.set(d.subarray(0, n), ate - n);
+  for (let k = 0; k < n; ++k) cheio[z + k] = d[k];
   return cheio;
 }
 
