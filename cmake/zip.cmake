@@ -39,6 +39,20 @@ foreach(_licenca ${IE_LICENCAS_TERCEIROS})
   install(FILES ${_textos}/licencas/${_nome}.txt DESTINATION licencas COMPONENT ${_zip})
 endforeach()
 
+# ckie.dll for 32-bit Windows, built alone with the i686 toolchain, in x86\.
+include(ExternalProject)
+ExternalProject_Add(ckie32
+  SOURCE_DIR ${PROJECT_SOURCE_DIR}/cmake/ckie32
+  BINARY_DIR ${PROJECT_BINARY_DIR}/ckie32
+  CMAKE_ARGS -DCMAKE_TOOLCHAIN_FILE=${PROJECT_SOURCE_DIR}/cmake/mingw-w64-i686.cmake -DCMAKE_BUILD_TYPE=Release
+    -DIE_FONTE=${PROJECT_SOURCE_DIR}
+  BUILD_ALWAYS ON
+  INSTALL_COMMAND ""
+  BUILD_BYPRODUCTS ${PROJECT_BINARY_DIR}/ckie32/x86/ckie.dll ${PROJECT_BINARY_DIR}/ckie32/ckie/libckie.dll.a
+  LOG_CONFIGURE ON LOG_OUTPUT_ON_FAILURE ON)
+install(FILES ${PROJECT_BINARY_DIR}/ckie32/x86/ckie.dll ${PROJECT_BINARY_DIR}/ckie32/ckie/libckie.dll.a
+  DESTINATION x86 COMPONENT ${_zip})
+
 set(CPACK_PACKAGE_NAME validar-ie)
 set(CPACK_PACKAGE_VENDOR "Validador de IE")
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})

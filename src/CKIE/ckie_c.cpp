@@ -38,7 +38,7 @@ std::size_t entregar(std::string_view texto, char* saida, std::size_t cap) noexc
 
 extern "C" {
 
-ckie_resultado ckie_validar(const char* inscricao, const char* uf, int regras) {
+ckie_resultado CKIE_CHAMADA ckie_validar(const char* inscricao, const char* uf, int regras) {
   ckie::Regras r;
   if (inscricao == nullptr || uf == nullptr || !regras_de(regras, r)) return CKIE_USO_INCORRETO;
   try {
@@ -53,7 +53,7 @@ ckie_resultado ckie_validar(const char* inscricao, const char* uf, int regras) {
   }
 }
 
-std::size_t ckie_explicar(const char* inscricao, const char* uf, int regras, char* saida, std::size_t cap) {
+std::size_t CKIE_CHAMADA ckie_explicar(const char* inscricao, const char* uf, int regras, char* saida, std::size_t cap) {
   ckie::Regras r;
   if (inscricao == nullptr || uf == nullptr || !regras_de(regras, r)) return errado;
   try {
@@ -64,25 +64,25 @@ std::size_t ckie_explicar(const char* inscricao, const char* uf, int regras, cha
   }
 }
 
-std::size_t ckie_mascara(const char* uf, char* saida, std::size_t cap) {
+std::size_t CKIE_CHAMADA ckie_mascara(const char* uf, char* saida, std::size_t cap) {
   if (uf == nullptr) return errado;
   return entregar(ckie::Mascara(uf), saida, cap);
 }
 
-std::size_t ckie_zeros(const char* uf, char* saida, std::size_t cap) {
+std::size_t CKIE_CHAMADA ckie_zeros(const char* uf, char* saida, std::size_t cap) {
   if (uf == nullptr) return errado;
   const ckie::Layout* l = ckie::Layout_De(uf);
   return entregar(l ? l->zeros : std::string_view(), saida, cap);
 }
 
-std::size_t ckie_formatar(const char* numero, const char* uf, int regras, char* saida, std::size_t cap) {
+std::size_t CKIE_CHAMADA ckie_formatar(const char* numero, const char* uf, int regras, char* saida, std::size_t cap) {
   ckie::Regras r;
   if (numero == nullptr || uf == nullptr || !regras_de(regras, r)) return errado;
   char b[CKIE_MAX_INSCRICAO];
   return entregar({b, ckie::Formatar(numero, uf, b, r)}, saida, cap);
 }
 
-std::uint32_t ckie_detectar(const char* numero, int regras) {
+std::uint32_t CKIE_CHAMADA ckie_detectar(const char* numero, int regras) {
   ckie::Regras r;
   if (numero == nullptr || !regras_de(regras, r)) return 0;
   try {
@@ -92,7 +92,7 @@ std::uint32_t ckie_detectar(const char* numero, int regras) {
   }
 }
 
-std::size_t ckie_gerar(const char* uf, std::uint64_t semente, int regras, int so_digitos, char* saida,
+std::size_t CKIE_CHAMADA ckie_gerar(const char* uf, std::uint64_t semente, int regras, int so_digitos, char* saida,
                        std::size_t cap) {
   ckie::Regras r;
   if (uf == nullptr || !regras_de(regras, r)) return errado;
@@ -101,7 +101,7 @@ std::size_t ckie_gerar(const char* uf, std::uint64_t semente, int regras, int so
   return entregar(so_digitos ? g.numero() : g.formatado(), saida, cap);
 }
 
-std::size_t ckie_estados(char* saida, std::size_t cap) {
+std::size_t CKIE_CHAMADA ckie_estados(char* saida, std::size_t cap) {
   static constexpr auto lista = [] {
     std::array<char, 3 * CKIE_NUMERO_ESTADOS> l{};
     for (std::size_t i = 0; i < ckie::Estados.size(); ++i) {
@@ -115,12 +115,12 @@ std::size_t ckie_estados(char* saida, std::size_t cap) {
   return entregar({lista.data(), lista.size() - 1}, saida, cap);
 }
 
-const char* ckie_estado(int indice) {
+const char* CKIE_CHAMADA ckie_estado(int indice) {
   if (indice < 0 || indice >= CKIE_NUMERO_ESTADOS) return nullptr;
   return ckie::Estados[static_cast<std::size_t>(indice)].data();  // literals, NUL-terminated
 }
 
-const char* ckie_versao(void) { return CKIE_VERSAO; }
+const char* CKIE_CHAMADA ckie_versao(void) { return CKIE_VERSAO; }
 
 // One buffer of CKIE_MAX_TEXTO serves every call (the tests and the C
 // interface's fuzzer hold each answer to its own maximum).

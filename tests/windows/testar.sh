@@ -47,7 +47,7 @@ zip=$build/zip/validar-ie-$versao-win64.zip
 (cd "$trabalho" && cmake -E tar xf "$zip")
 pasta=$trabalho/validar-ie-$versao-win64
 esperados="./LEIA-ME.txt ./LICENSE.txt ./ckie.dll ./include/ckie_c.h ./include/ckie_versao.h ./lib/ckie.def ./lib/libckie.dll.a"
-esperados+=" ./licencas/expat.txt ./licencas/libzip.txt ./licencas/zlib.txt ./validar-ie.exe"
+esperados+=" ./licencas/expat.txt ./licencas/libzip.txt ./licencas/zlib.txt ./validar-ie.exe ./x86/ckie.dll ./x86/libckie.dll.a"
 [[ $(cd "$pasta" && find . -type f | LC_ALL=C sort | tr '\n' ' ') == "$esperados " ]] ||
   falhou "the zip holds: $(cd "$pasta" && find . -type f | LC_ALL=C sort | tr '\n' ' ')"
 # For Notepad, old ones too: UTF-8 with its mark, every line ending in CR LF.
@@ -61,11 +61,34 @@ cmp -s "$build/terceiros/fontes/libzip/LICENSE" <(sem_marca "$pasta/licencas/lib
   falhou "licencas/libzip.txt is not libzip's LICENSE"
 grep -q "Validador de IE $versao" "$pasta/LEIA-ME.txt" || falhou "LEIA-ME.txt does not name version $versao"
 
+echo "== Windows: versions and icons; the 32-bit ckie.dll, its functions stdcall for VBA"
+# The resource types at the top of each file's table: 3 icon, 14 its group,
+# 16 version, 24 manifest.
+tipos() { "$objdump" -p "$1" | sed -n '/The .rsrc Resource Directory/,/^$/ s/^[0-9a-f]\{3\}   Entry: ID: 0x0*\([0-9a-f]*\),.*/\1/p' | tr '\n' ' '; }
+for f in validar-ie.exe:"3 e 10 18 " ckie.dll:"3 e 10 " x86/ckie.dll:"3 e 10 "; do
+  arquivo=${f%%:*}
+  [[ $(tipos "$pasta/$arquivo") == "${f#*:}" ]] || falhou "$arquivo: resources $(tipos "$pasta/$arquivo")"
+  strings -el "$pasta/$arquivo" | grep -qx "Validador de IE: .*" || falhou "$arquivo: no description"
+  [[ $(strings -el "$pasta/$arquivo" | grep -A1 -x FileVersion | tail -n 1) == "$versao" ]] || falhou "$arquivo: not version $versao"
+done
+[[ $(file -b "$pasta/x86/ckie.dll") == "PE32 executable (DLL)"*"Intel 80386"* ]] || falhou "x86/ckie.dll: $(file -b "$pasta/x86/ckie.dll")"
+exportadas32=$(i686-w64-mingw32-objdump -p "$pasta/x86/ckie.dll" | sed -n '/\[Ordinal\/Name Pointer\] Table/,/^$/ s/^\t\[ *[0-9]*\] //p')
+[[ $exportadas32 == "$declaradas" ]] || falhou "x86/ckie.dll exports: $exportadas32"
+# stdcall, as its decorated names in the unstripped build tell (_ckie_validar@12).
+chamadas=$(i686-w64-mingw32-objdump -t "$build/ckie32/ckie/ckie.dll" | sed -n 's/.* _\(ckie_[a-z_]*\)@[0-9]*$/\1/p' | sort -u)
+[[ $chamadas == "$declaradas" ]] || falhou "x86/ckie.dll: not stdcall: $(comm -13 <(echo "$chamadas") <(echo "$declaradas") | tr '\n' ' ')"
+for dll in "$pasta/x86/ckie.dll"; do
+  while read -r d; do
+    case ${d,,} in kernel32.dll | msvcrt.dll) ;; *) falhou "x86/ckie.dll needs $d" ;; esac
+  done < <(i686-w64-mingw32-objdump -p "$dll" | sed -n 's/^\tDLL Name: //p')
+done
+
 # wine, in a prefix of its own kept in build/ (made once, by wineboot: some
 # seconds), with no window, no Gecko or Mono to install, and the arguments in
 # UTF-8.
 export WINEPREFIX=$fonte/build/wine WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" LC_ALL=C.UTF-8
 fim() {
+  tmux -L "validar-ie-$$" kill-server 2>/dev/null || true  # this test's own
   wineserver -k 2>/dev/null || true  # this prefix's server alone
   rm -rf "$trabalho"
 }
@@ -300,6 +323,31 @@ wait "$segurando" 2>/dev/null || true
   falhou "a closed pipe: $(cat "$trabalho/cano.status") $(cat "$trabalho/cano.err")"
 grep -q -i -e "denied" -e "error" -e "pipe" "$trabalho/cano.err" "$trabalho/palavras.err" && falhou "English in a message"
 cd "$fonte"
+
+echo "== Windows under wine: a console, as a clerk's (tmux's terminal)"
+# The records of a Windows-1252 file read right in a console; started with
+# no argument in a console of its own (as a double-click starts it), how to
+# use it, until Enter.
+tmux_=(tmux -u -L "validar-ie-$$" -f /dev/null)
+tela() { "${tmux_[@]}" capture-pane -p -t teste; }
+esperar_tela() {  # TEXT: waits up to 30 s for it on the screen
+  for _ in $(seq 300); do tela | grep -qF -- "$1" && return 0; sleep 0.1; done
+  return 1
+}
+"${tmux_[@]}" new-session -d -s teste -x 150 -y 40 \
+  "cd '$fonte/tests/cli/planilhas' && wine '$exe' cp1252.csv; echo \"fim: \$?\"; sleep 60"
+esperar_tela "fim: 1" || falhou "cp1252.csv in a console: $(tela)"
+tela | grep -qF "Açougue São João;790.443.516.292;São Paulo;entrega às 7h;valida" ||
+  falhou "cp1252.csv in a console does not read right: $(tela | head -n 3)"
+"${tmux_[@]}" kill-session -t teste
+"${tmux_[@]}" new-session -d -s teste -x 150 -y 40 "wine '$exe'; echo \"fim: \$?\"; sleep 60"
+esperar_tela "Tecle Enter para fechar esta janela." || falhou "no argument, its own console: $(tela)"
+sleep 1
+tela | grep -q "fim:" && falhou "no argument, its own console: it did not wait for Enter"
+"${tmux_[@]}" send-keys -t teste Enter
+esperar_tela "fim: 0" || falhou "no argument, its own console: Enter did not end it: $(tela)"
+tela | grep -qF "validar-ie clientes.xlsx -o conferidos.xlsx" || falhou "no argument, its own console: $(tela)"
+"${tmux_[@]}" kill-server
 
 echo "== Windows under wine: a C11 program linking ckie.dll, through its import library and through ckie.def"
 casos=$fonte/tests/consumidor/casos.c
