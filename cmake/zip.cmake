@@ -39,6 +39,16 @@ foreach(_licenca ${IE_LICENCAS_TERCEIROS})
   install(FILES ${_textos}/licencas/${_nome}.txt DESTINATION licencas COMPONENT ${_zip})
 endforeach()
 
+# The offline page, as the web preset builds it: opened by a double-click
+# here, by a Start-menu shortcut where the installer puts it.
+set(IE_PAGINA ${PROJECT_SOURCE_DIR}/build/web/validador-ie.html CACHE FILEPATH
+  "The page for the zip and the installer (cmake --preset web && cmake --build --preset web)")
+if(EXISTS ${IE_PAGINA})
+  install(FILES ${IE_PAGINA} DESTINATION . COMPONENT ${_zip})
+else()
+  message(WARNING "${IE_PAGINA} is not built: the zip and the installer go without the page")
+endif()
+
 # ckie.dll for 32-bit Windows, built alone with the i686 toolchain, in x86\.
 include(ExternalProject)
 ExternalProject_Add(ckie32
@@ -65,3 +75,4 @@ set(CPACK_COMPONENT_INCLUDE_TOPLEVEL_DIRECTORY ON)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_OUTPUT_FILE_PREFIX ${PROJECT_BINARY_DIR}/zip)
 include(CPack)
+include(${CMAKE_CURRENT_LIST_DIR}/instalador.cmake)  # the .msi

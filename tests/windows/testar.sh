@@ -16,7 +16,11 @@ silencio() { "$@" >"$trabalho/log" 2>&1 || { cat "$trabalho/log"; return 1; }; }
 falhas=0
 falhou() { echo "FALHOU: $*"; falhas=$((falhas + 1)); }
 
-echo "== Windows: cross-compiled with mingw-w64 (preset windows)"
+echo "== Windows: cross-compiled with mingw-w64 (preset windows), with the page of the preset web"
+if [[ ! -f build/web/validador-ie.html ]]; then
+  silencio cmake --preset web
+  silencio cmake --build --preset web -j "${IE_TAREFAS:-4}"
+fi
 silencio cmake --preset windows
 silencio cmake --build --preset windows -j "${IE_TAREFAS:-4}"
 build=$fonte/build/windows
@@ -47,7 +51,9 @@ zip=$build/zip/validar-ie-$versao-win64.zip
 (cd "$trabalho" && cmake -E tar xf "$zip")
 pasta=$trabalho/validar-ie-$versao-win64
 esperados="./LEIA-ME.txt ./LICENSE.txt ./ckie.dll ./include/ckie_c.h ./include/ckie_versao.h ./lib/ckie.def ./lib/libckie.dll.a"
-esperados+=" ./licencas/expat.txt ./licencas/libzip.txt ./licencas/zlib.txt ./validar-ie.exe ./x86/ckie.dll ./x86/libckie.dll.a"
+esperados+=" ./licencas/expat.txt ./licencas/libzip.txt ./licencas/zlib.txt ./validador-ie.html ./validar-ie.exe"
+esperados+=" ./x86/ckie.dll ./x86/libckie.dll.a"
+cmp -s build/web/validador-ie.html "$pasta/validador-ie.html" || falhou "validador-ie.html is not the page of the preset web"
 [[ $(cd "$pasta" && find . -type f | LC_ALL=C sort | tr '\n' ' ') == "$esperados " ]] ||
   falhou "the zip holds: $(cd "$pasta" && find . -type f | LC_ALL=C sort | tr '\n' ' ')"
 # For Notepad, old ones too: UTF-8 with its mark, every line ending in CR LF.
@@ -348,6 +354,31 @@ tela | grep -q "fim:" && falhou "no argument, its own console: it did not wait f
 esperar_tela "fim: 0" || falhou "no argument, its own console: Enter did not end it: $(tela)"
 tela | grep -qF "validar-ie clientes.xlsx -o conferidos.xlsx" || falhou "no argument, its own console: $(tela)"
 "${tmux_[@]}" kill-server
+
+echo "== Windows under wine: the installer, for the user alone, installed and removed"
+# What is on the user's side of the prefix, and in the user's registry.
+usuario() {
+  (cd "$WINEPREFIX/drive_c/users" && find . | grep -v -e '/Temp/' -e '/Temp$' | LC_ALL=C sort)
+  wine reg query 'HKCU\Environment' 2>&1 | grep -iv -e '^ *te\?mp ' || true
+  wine reg query 'HKCU\Software\Validador de IE' 2>&1 || true
+}
+msi=$build/validador-ie-$versao.msi
+pasta_do_usuario() { winepath -u "$(wine cmd /c "echo %$1%" | tr -d '\r\n')" | tr -d '\n'; }
+menu="$(pasta_do_usuario APPDATA)/Microsoft/Windows/Start Menu/Programs/Validador de IE"
+instalada="$(pasta_do_usuario LOCALAPPDATA)/Programs/Validador de IE"
+usuario >"$trabalho/antes"
+wine msiexec /i "$msi" /qn || falhou "msiexec /i: status $?"
+for f in validar-ie.exe ckie.dll validador-ie.html LEIA-ME.txt LICENSE.txt licencas/zlib.txt licencas/expat.txt licencas/libzip.txt; do
+  [[ -f $instalada/$f ]] || falhou "installed: no $f"
+done
+[[ -f "$menu/Validador de IE no navegador.lnk" ]] || falhou "no shortcut to the page: $(ls "$menu" 2>&1)"
+strings -el "$menu/Validador de IE no navegador.lnk" | grep -qx validador-ie.html || falhou "the page's shortcut does not open it"
+# On the PATH of a new process, from the user's environment.
+[[ $(wine cmd /c "validar-ie --version" 2>&1 | tr -d '\r') == "validar-ie $versao" ]] ||
+  falhou "validar-ie is not on the user's PATH: $(wine reg query 'HKCU\Environment' 2>&1)"
+wine msiexec /x "$msi" /qn || falhou "msiexec /x: status $?"
+usuario >"$trabalho/depois"
+diff "$trabalho/antes" "$trabalho/depois" >"$trabalho/sobras" || falhou "removed, it left: $(head -n 20 "$trabalho/sobras")"
 
 echo "== Windows under wine: a C11 program linking ckie.dll, through its import library and through ckie.def"
 casos=$fonte/tests/consumidor/casos.c
