@@ -53,15 +53,30 @@ done > "$trabalho/veredictos"
 # lost leading zeros); a state the command line refuses before any check
 # has the engine's reason for it, "estado desconhecido".
 # (Fields split on \037, which is no whitespace: an empty number stays a field.)
-paste "$trabalho/casos" "$trabalho/veredictos" | tr '\t' '\037' | while IFS=$'\037' read -r u ie r v; do
-  m='\N'
-  if [[ $v == f ]]; then
-    m=$("$validar" --regras "$r" --explica "$u" "$ie" 2>/dev/null | sed -n 2p) || true
-    [[ -n $m ]] || m="estado desconhecido"
-  fi
-  f=$("$validar" --regras "$r" --formata "$u" "$ie" 2>/dev/null) || f='\N'
-  d=$("$validar" --regras "$r" --detecta "$ie" 2>/dev/null | paste -sd' ') || true
-  printf '%s\t%s\t%s\n' "$m" "$f" "$d"
-done > "$trabalho/textos"
+# The cases in as many parts as there are processors, each part's calls in
+# a process of its own, put back in order.
+textos() {
+  tr '\t' '\037' | while IFS=$'\037' read -r u ie r v; do
+    m='\N'
+    if [[ $v == f ]]; then
+      m=$("$validar" --regras "$r" --explica "$u" "$ie" 2>/dev/null | sed -n 2p) || true
+      [[ -n $m ]] || m="estado desconhecido"
+    fi
+    f=$("$validar" --regras "$r" --formata "$u" "$ie" 2>/dev/null) || f='\N'
+    d=$("$validar" --regras "$r" --detecta "$ie" 2>/dev/null | paste -sd' ') || true
+    printf '%s\t%s\t%s\n' "$m" "$f" "$d"
+  done
+}
+paste "$trabalho/casos" "$trabalho/veredictos" >"$trabalho/juntos"
+partes=$(nproc)
+split -n "l/$partes" -d -a 3 "$trabalho/juntos" "$trabalho/parte."
+pids=()
+for p in "$trabalho"/parte.*; do
+  textos <"$p" >"$p.textos" &
+  pids+=($!)
+done
+for p in "${pids[@]}"; do wait "$p"; done
+cat "$trabalho"/parte.*.textos > "$trabalho/textos"
+[[ $(wc -l < "$trabalho/textos") -eq $(wc -l < "$trabalho/casos") ]]
 
 paste "$trabalho/casos" "$trabalho/veredictos" "$trabalho/textos"
