@@ -130,8 +130,8 @@ Prompt de Comando (ou o PowerShell) e digite, por exemplo:
   validar-ie clientes.csv
   validar-ie clientes.xlsx -o conferidos.xlsx
 
-"validar-ie --help" mostra todas as opções. Para conferir um número numa
-janela, abra o Validador de IE (validador-ie.exe).
+"validar-ie --help" mostra todas as opções. Para conferir um número no
+navegador, abra o validador-ie.html, que vem junto.
 
 Tecle Enter para fechar esta janela.
 )";
