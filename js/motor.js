@@ -381,6 +381,13 @@ function validar(ie, uf, opcoes) {
   return julgar(ie, REGRAS[r][e]) === VALIDA;
 }
 
+// Whether a form of the state's takes `k` digits.
+function algumaTem(r, k) {
+  for (const f of r.formas) if (k >= f.min && k <= f.max) return true;
+  return false;
+}
+const digitos = new Uint8Array(16), completo = new Uint8Array(32);  // the zeros' search's
+
 // The characters a number with zeros lost in front may hold.
 const SO_NUMERO = /^[0-9.\-/ ]*$/;
 
@@ -436,10 +443,11 @@ function analise(ie, uf, r, completar) {
   // tried up to the longest of the state's layouts.
   if (letraLida === 0 && SO_NUMERO.test(aparar(ie))) {
     const quantos = n, longo = Math.min(16, maisLongo(e, r));
-    const digitos = d.slice(0, quantos), completo = new Uint8Array(32);
+    for (let k = 0; k < quantos; ++k) digitos[k] = d[k];
     for (let k = quantos + 1; k <= longo; ++k) {
+      if (!algumaTem(regras, k)) continue;
       completo.fill(0);
-      completo.set(digitos, k - quantos);
+      for (let j = 0; j < quantos; ++j) completo[k - quantos + j] = digitos[j];
       n = k;
       if (aceitaEstado(regras, completo)) {
         a.zeros = completo.subarray(0, k).join('');
