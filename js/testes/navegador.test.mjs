@@ -162,7 +162,7 @@ test("só o núcleo: nenhum WebAssembly no bundle, e numa página cuja CSP não 
     assert.deepEqual(r[regras].analisar, esperado, regras);
     assert.deepEqual(r[regras].validar, esperado.map((e) => e.veredito === 'valida'), regras);
     casos.forEach(([uf, n], i) => {
-      const f = spawnSync(VALIDAR_IE, ['--regras', regras, '--formata', uf, n], { encoding: 'utf8' });
+      const f = spawnSync(VALIDAR_IE, ['--regras', regras, '--formata', '--', uf, n], { encoding: 'utf8' });
       assert.equal(r[regras].formatar[i], f.status === 0 ? f.stdout.trimEnd() : '', `--formata ${uf} ${n}`);
     });
     const gerados = 'AC AL AP AM BA CE DF ES GO MA MT MS MG PA PB PR PE PI RJ RN RS RO RR SC SP SE TO'.split(' ')

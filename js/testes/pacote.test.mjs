@@ -67,6 +67,7 @@ const CORPO = `
 const { casos, semente } = JSON.parse(readFileSync('CASOS.json', 'utf8'));
 await V.iniciar();
 const REGRAS = ['vigentes', 'classicas'];
+const FIOS = process.getBuiltinModule ? 3 : 1;  // a node before 20.16 (18) has one thread only
 const r = { estados: V.estados(), mascara: {}, zeros: {}, gerar: {}, por: {}, lote: {}, uf: {} };
 for (const uf of [...r.estados, 'XX', 'pe']) {
   r.mascara[uf] = V.mascara(uf);
@@ -94,8 +95,8 @@ for (const regras of REGRAS) {
   // Thrice the set, large enough to be shared among threads, once each way of writing it.
   const tres = p.linhas.join('').repeat(3), tresCasos = [...casos, ...casos, ...casos];
   p.emFios = [texto.repeat(3), new TextEncoder().encode(texto.repeat(3))]
-    .every((t) => Array.from(V.validarLinhas(t, { regras, fios: 3 })).join('') === tres) &&
-    Array.from(V.validarMuitos(tresCasos.map((c) => c[1]), tresCasos.map((c) => c[0]), { regras, fios: 3 })).join('') === tres;
+    .every((t) => Array.from(V.validarLinhas(t, { regras, fios: FIOS })).join('') === tres) &&
+    Array.from(V.validarMuitos(tresCasos.map((c) => c[1]), tresCasos.map((c) => c[0]), { regras, fios: FIOS })).join('') === tres;
   for (const uf of r.estados) r.gerar[regras + uf] = V.gerar(uf, { regras, semente: semente + uf.charCodeAt(0) });
   for (const explica of [false, true]) {
     const ol = { regras, explica };
@@ -133,9 +134,11 @@ before(() => {
 });
 after(() => p?.fim());
 
-for (const forma of ['mjs', 'cjs']) {
-  test(`como ${forma === 'mjs' ? 'ES module' : 'CommonJS'}: cada função responde como validar-ie`, () => {
-    execFileSync('node', [`usa.${forma}`], { cwd: p.dir, stdio: ['ignore', 'inherit', 'inherit'] });
+// Each node at hand: NODES="node /opt/node18/bin/node" runs the package under both.
+const NODES = (process.env.NODES ?? 'node').split(' ').filter(Boolean);
+for (const [k, node] of NODES.entries()) for (const forma of ['mjs', 'cjs']) {
+  test(`como ${forma === 'mjs' ? 'ES module' : 'CommonJS'}${k ? ` em ${node}` : ''}: cada função responde como validar-ie`, () => {
+    execFileSync(node, [`usa.${forma}`], { cwd: p.dir, stdio: ['ignore', 'inherit', 'inherit'] });
     const r = JSON.parse(readFileSync(join(p.dir, 'RESPOSTAS.json'), 'utf8'));
     respostas[forma] = r;
     assert.deepEqual(r.estados, ESTADOS);
@@ -159,10 +162,10 @@ for (const forma of ['mjs', 'cjs']) {
       // One process a call: a sample of the cases.
       for (let k = 0; k < 40; ++k) {
         const i = ate(lista.length), [uf, n] = lista[i];
-        assert.deepEqual(q.analisar[i], daChecagem(nativo('--regras', regras, '--explica', uf, n)), `--explica ${uf} ${n}`);
-        const f = nativo('--regras', regras, '--formata', uf, n);
+        assert.deepEqual(q.analisar[i], daChecagem(nativo('--regras', regras, '--explica', '--', uf, n)), `--explica ${uf} ${n}`);
+        const f = nativo('--regras', regras, '--formata', '--', uf, n);
         assert.equal(q.formatar[i], f.status === 0 ? f.stdout.trimEnd() : '', `--formata ${uf} ${n}`);
-        const d = nativo('--regras', regras, '--detecta', n);
+        const d = nativo('--regras', regras, '--detecta', '--', n);
         assert.equal(q.detectar[i], d.stdout.trimEnd().split('\n').join(' '), `--detecta ${n}`);
       }
       assert.ok(q.emFios, 'validarLinhas and validarMuitos in threads answer as in one');
