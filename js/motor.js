@@ -360,11 +360,6 @@ function julgar(s, r) {
   return aceitaEstado(r, d) ? VALIDA : INVALIDA;
 }
 
-function regrasDoEstado(uf, r) {
-  const i = indiceEstado(uf);
-  return i < 0 ? null : REGRAS[r][i];
-}
-
 // ---- The calls -------------------------------------------------------------------------
 
 /** True when the rules of `uf` accept `ie`. */
