@@ -90,18 +90,11 @@ RESET enable_seqscan;
 -- When a new version changes the rules in force (docs/database.md): what
 -- uses the functions, the rows now refused, the constraint checked again
 -- over the rows already there, the indexes rebuilt.
-SELECT c.conrelid::regclass AS tabela, c.conname AS objeto, 'CHECK' AS tipo
-  FROM pg_constraint c WHERE c.oid IN (
-    SELECT d.objid FROM pg_depend d JOIN pg_depend x ON x.objid = d.refobjid AND x.classid = 'pg_proc'::regclass
-      JOIN pg_extension e ON e.oid = x.refobjid AND e.extname = 'validador_ie'
-     WHERE d.classid = 'pg_constraint'::regclass)
-UNION ALL
-SELECT i.indrelid::regclass, i.indexrelid::regclass::text, 'INDEX'
-  FROM pg_index i WHERE i.indexrelid IN (
-    SELECT d.objid FROM pg_depend d JOIN pg_depend x ON x.objid = d.refobjid AND x.classid = 'pg_proc'::regclass
-      JOIN pg_extension e ON e.oid = x.refobjid AND e.extname = 'validador_ie'
-     WHERE d.classid = 'pg_class'::regclass)
-ORDER BY 1, 2;
+SELECT DISTINCT pg_describe_object(classid, objid, objsubid) AS o_que
+  FROM pg_depend WHERE refclassid = 'pg_proc'::regclass AND refobjid IN (
+    SELECT objid FROM pg_depend WHERE classid = 'pg_proc'::regclass
+       AND refobjid = (SELECT oid FROM pg_extension WHERE extname = 'validador_ie'))
+ ORDER BY 1;
 -- (a row the old rules let in: CE's short number, padded by the classic rules)
 ALTER TABLE clientes DROP CONSTRAINT ie_ok;
 INSERT INTO clientes VALUES ('Bar', 'CE', '6000001-5');
