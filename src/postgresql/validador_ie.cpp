@@ -48,19 +48,29 @@ bool so_ascii(std::string_view s) {
 }
 
 // Whether the database's texts are other than the engine's: neither UTF-8
-// nor SQL_ASCII. Every server encoding holds ASCII as it stands.
+// nor SQL_ASCII. Every server encoding holds ASCII as it stands. A backend
+// serves one database, so asked once, at the first call.
+signed char outra = -1;
 bool outra_codificacao() {
-  const int c = GetDatabaseEncoding();
-  return c != PG_UTF8 && c != PG_SQL_ASCII;
+  if (outra < 0) [[unlikely]] {
+    const int c = GetDatabaseEncoding();
+    outra = c != PG_UTF8 && c != PG_SQL_ASCII;
+  }
+  return outra;
+}
+
+// `s`, in the database's encoding, in UTF-8.
+[[gnu::noinline]] std::string_view em_utf8(std::string_view s) {
+  if (so_ascii(s)) return s;
+  const char* u = pg_server_to_any(s.data(), static_cast<int>(s.size()), PG_UTF8);
+  return u == s.data() ? s : std::string_view{u, std::strlen(u)};
 }
 
 // Argument `n` as the engine reads it.
-std::string_view argumento(FunctionCallInfo fcinfo, int n) {
+[[gnu::always_inline]] inline std::string_view argumento(FunctionCallInfo fcinfo, int n) {
   const text* t = PG_GETARG_TEXT_PP(n);
   const std::string_view s{VARDATA_ANY(t), VARSIZE_ANY_EXHDR(t)};
-  if (!outra_codificacao() || so_ascii(s)) return s;
-  const char* u = pg_server_to_any(s.data(), static_cast<int>(s.size()), PG_UTF8);
-  return u == s.data() ? s : std::string_view{u, std::strlen(u)};
+  return outra_codificacao() ? em_utf8(s) : s;
 }
 
 // What stands for the UTF-8 character `c` where the database's encoding

@@ -17,6 +17,8 @@ namespace ckie::sql {
 // A rule set by validar-ie's names for it, in any case, with or without the
 // accent: "vigentes", "VIGENTES", "classicas", "Clássicas".
 inline bool Regras_De(std::string_view nome, Regras& regras) noexcept {
+  if (nome == "vigentes") [[likely]]  // the default, given on every call
+    return regras = Regras::vigentes, true;
   char t[9];
   std::size_t n = 0;
   for (std::size_t i = 0; i < nome.size(); ++i) {
