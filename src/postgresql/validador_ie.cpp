@@ -154,29 +154,36 @@ ckie::Regras regras_pedidas(FunctionCallInfo fcinfo, int n) {
 
 text* ascii(std::string_view s) { return cstring_to_text_with_len(s.data(), static_cast<int>(s.size())); }
 
+// The verdict on arguments 0 and 1, the rule set in 2 (ie_isento has none:
+// the exempt word is read before any rule).
+[[gnu::always_inline]] inline ckie::Veredito veredito(FunctionCallInfo fcinfo) {
+  const std::string_view uf = argumento(fcinfo, 0), ie = argumento(fcinfo, 1);
+  const int v = ckie::sql::Veredito_De(uf, ie, regras_pedidas(fcinfo, 2));
+  if (v < 0) sem_memoria();
+  return static_cast<ckie::Veredito>(v);
+}
+
+// The same with why; gives the number.
+std::string_view julgar(FunctionCallInfo fcinfo, ckie::Analise& a, ckie::sql::Texto<256>& motivo) {
+  const std::string_view uf = argumento(fcinfo, 0), ie = argumento(fcinfo, 1);
+  if (!ckie::sql::Julgar(uf, ie, regras_pedidas(fcinfo, 2), a, motivo)) sem_memoria();
+  return ie;
+}
+
 }  // namespace
 
 extern "C" {
 
-Datum ie_valida(PG_FUNCTION_ARGS) {
-  const std::string_view uf = argumento(fcinfo, 0), ie = argumento(fcinfo, 1);
-  const int v = ckie::sql::Valida(uf, ie, regras_pedidas(fcinfo, 2));
-  if (v < 0) sem_memoria();
-  PG_RETURN_BOOL(v == 1);
-}
+Datum ie_valida(PG_FUNCTION_ARGS) { PG_RETURN_BOOL(veredito(fcinfo) == ckie::Veredito::valida); }
 
-Datum ie_veredito(PG_FUNCTION_ARGS) {
-  const std::string_view uf = argumento(fcinfo, 0), ie = argumento(fcinfo, 1);
-  const int v = ckie::sql::Veredito_De(uf, ie, regras_pedidas(fcinfo, 2));
-  if (v < 0) sem_memoria();
-  PG_RETURN_TEXT_P(ascii(ckie::Palavra(static_cast<ckie::Veredito>(v))));
-}
+Datum ie_veredito(PG_FUNCTION_ARGS) { PG_RETURN_TEXT_P(ascii(ckie::Palavra(veredito(fcinfo)))); }
+
+Datum ie_isento(PG_FUNCTION_ARGS) { PG_RETURN_BOOL(veredito(fcinfo) == ckie::Veredito::isento); }
 
 Datum ie_motivo(PG_FUNCTION_ARGS) {
-  const std::string_view uf = argumento(fcinfo, 0), ie = argumento(fcinfo, 1);
   ckie::Analise a;
   ckie::sql::Texto<256> motivo;
-  if (!ckie::sql::Julgar(uf, ie, regras_pedidas(fcinfo, 2), a, motivo)) sem_memoria();
+  julgar(fcinfo, a, motivo);
   if (a.veredito == ckie::Veredito::valida) PG_RETURN_NULL();  // no reason
   PG_RETURN_TEXT_P(resposta(motivo.vista()));
 }
@@ -184,21 +191,13 @@ Datum ie_motivo(PG_FUNCTION_ARGS) {
 // In a CHECK constraint the error, not a bare "violates check constraint",
 // tells the clerk why, as isn's input functions do.
 Datum ie_confere(PG_FUNCTION_ARGS) {
-  const std::string_view uf = argumento(fcinfo, 0), ie = argumento(fcinfo, 1);
   ckie::Analise a;
   ckie::sql::Texto<256> motivo;
-  if (!ckie::sql::Julgar(uf, ie, regras_pedidas(fcinfo, 2), a, motivo)) sem_memoria();
+  const std::string_view ie = julgar(fcinfo, a, motivo);
   if (a.veredito == ckie::Veredito::valida || a.veredito == ckie::Veredito::isento) PG_RETURN_BOOL(true);
   const char* recusa = na_base(ckie::sql::Recusa(ie, a, motivo.vista()).vista());
   ereport(ERROR, (errcode(ERRCODE_CHECK_VIOLATION), errmsg_internal("%s", recusa)));
   PG_RETURN_BOOL(false);  // not reached
-}
-
-Datum ie_isento(PG_FUNCTION_ARGS) {
-  const std::string_view uf = argumento(fcinfo, 0), ie = argumento(fcinfo, 1);
-  const int v = ckie::sql::Veredito_De(uf, ie, ckie::Regras::vigentes);  // decided before any rule
-  if (v < 0) sem_memoria();
-  PG_RETURN_BOOL(static_cast<ckie::Veredito>(v) == ckie::Veredito::isento);
 }
 
 Datum ie_formata(PG_FUNCTION_ARGS) {

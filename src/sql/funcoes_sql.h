@@ -66,15 +66,6 @@ inline constexpr std::string_view Regras_Aceitas = "vigentes ou classicas";
 // Below, a negative answer means no memory for the copy of a number of more
 // than 64 characters, the engine's only allocation.
 
-// 1 when the rules of `uf` accept `ie`, 0 when not.
-inline int Valida(std::string_view uf, std::string_view ie, Regras regras) noexcept {
-  try {
-    return Validar(ie, uf, regras) == Veredito::valida ? 1 : 0;
-  } catch (...) {
-    return -1;
-  }
-}
-
 // The verdict as a number (`Veredito`), or -1.
 inline int Veredito_De(std::string_view uf, std::string_view ie, Regras regras) noexcept {
   try {

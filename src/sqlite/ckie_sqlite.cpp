@@ -65,59 +65,64 @@ void texto(sqlite3_context* ctx, const char* s, std::ptrdiff_t n) {
   else sqlite3_result_text(ctx, s, static_cast<int>(n), SQLITE_TRANSIENT);
 }
 
-void ie_valida(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+// The verdict on arguments 0 and 1 (the rule set in 2); false when the call
+// is answered already (NULL, an error).
+bool veredito(sqlite3_context* ctx, int argc, sqlite3_value** argv, ckie::Veredito& v) {
   std::string_view a[2];
   ckie::Regras regras;
-  if (!argumentos(ctx, argc, argv, a, regras)) return;
-  const int v = ckie::sql::Valida(a[0], a[1], regras);
-  if (v < 0) return sqlite3_result_error_nomem(ctx);
-  sqlite3_result_int(ctx, v);
+  if (!argumentos(ctx, argc, argv, a, regras)) return false;
+  const int n = ckie::sql::Veredito_De(a[0], a[1], regras);
+  if (n < 0) return sqlite3_result_error_nomem(ctx), false;
+  v = static_cast<ckie::Veredito>(n);
+  return true;
+}
+
+// The same with why, and the number as given.
+bool julgamento(sqlite3_context* ctx, int argc, sqlite3_value** argv, std::string_view& ie, ckie::Analise& analise,
+                ckie::sql::Texto<256>& motivo) {
+  std::string_view a[2];
+  ckie::Regras regras;
+  if (!argumentos(ctx, argc, argv, a, regras)) return false;
+  if (!ckie::sql::Julgar(a[0], a[1], regras, analise, motivo)) return sqlite3_result_error_nomem(ctx), false;
+  ie = a[1];
+  return true;
+}
+
+void ie_valida(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+  if (ckie::Veredito v; veredito(ctx, argc, argv, v)) sqlite3_result_int(ctx, v == ckie::Veredito::valida);
 }
 
 void ie_veredito(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
-  std::string_view a[2];
-  ckie::Regras regras;
-  if (!argumentos(ctx, argc, argv, a, regras)) return;
-  const int v = ckie::sql::Veredito_De(a[0], a[1], regras);
-  if (v < 0) return sqlite3_result_error_nomem(ctx);
-  const std::string_view p = ckie::Palavra(static_cast<ckie::Veredito>(v));
-  sqlite3_result_text(ctx, p.data(), static_cast<int>(p.size()), SQLITE_STATIC);
+  if (ckie::Veredito v; veredito(ctx, argc, argv, v)) {
+    const std::string_view p = ckie::Palavra(v);
+    sqlite3_result_text(ctx, p.data(), static_cast<int>(p.size()), SQLITE_STATIC);
+  }
+}
+
+void ie_isento(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+  if (ckie::Veredito v; veredito(ctx, argc, argv, v)) sqlite3_result_int(ctx, v == ckie::Veredito::isento);
 }
 
 void ie_motivo(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
-  std::string_view a[2];
-  ckie::Regras regras;
-  if (!argumentos(ctx, argc, argv, a, regras)) return;
-  ckie::Analise analise;
+  std::string_view ie;
+  ckie::Analise a;
   ckie::sql::Texto<256> m;
-  if (!ckie::sql::Julgar(a[0], a[1], regras, analise, m)) return sqlite3_result_error_nomem(ctx);
-  if (analise.veredito == ckie::Veredito::valida) return sqlite3_result_null(ctx);
+  if (!julgamento(ctx, argc, argv, ie, a, m)) return;
+  if (a.veredito == ckie::Veredito::valida) return sqlite3_result_null(ctx);
   sqlite3_result_text(ctx, m.b, static_cast<int>(m.n), SQLITE_TRANSIENT);
 }
 
 // In a CHECK constraint the error, not a bare "CHECK constraint failed",
 // tells the clerk why; its code is SQLITE_CONSTRAINT, as the constraint's.
 void ie_confere(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
-  std::string_view a[2];
-  ckie::Regras regras;
-  if (!argumentos(ctx, argc, argv, a, regras)) return;
-  ckie::Analise analise;
+  std::string_view ie;
+  ckie::Analise a;
   ckie::sql::Texto<256> m;
-  if (!ckie::sql::Julgar(a[0], a[1], regras, analise, m)) return sqlite3_result_error_nomem(ctx);
-  if (analise.veredito == ckie::Veredito::valida || analise.veredito == ckie::Veredito::isento)
-    return sqlite3_result_int(ctx, 1);
-  const auto recusa = ckie::sql::Recusa(a[1], analise, m.vista());
+  if (!julgamento(ctx, argc, argv, ie, a, m)) return;
+  if (a.veredito == ckie::Veredito::valida || a.veredito == ckie::Veredito::isento) return sqlite3_result_int(ctx, 1);
+  const auto recusa = ckie::sql::Recusa(ie, a, m.vista());
   sqlite3_result_error(ctx, recusa.b, static_cast<int>(recusa.n));
   sqlite3_result_error_code(ctx, SQLITE_CONSTRAINT_CHECK);
-}
-
-void ie_isento(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
-  std::string_view a[2];
-  ckie::Regras regras;
-  if (!argumentos(ctx, argc, argv, a, regras)) return;
-  const int v = ckie::sql::Veredito_De(a[0], a[1], regras);
-  if (v < 0) return sqlite3_result_error_nomem(ctx);
-  sqlite3_result_int(ctx, static_cast<ckie::Veredito>(v) == ckie::Veredito::isento);
 }
 
 void ie_formata(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
