@@ -59,6 +59,9 @@ class TMascara {
   std::size_t Apagar_Antes(std::size_t p);
   // The first digit position from p on, or the end.
   std::size_t Proxima_Posicao(std::size_t p) const;
+  // The caret was put at p past a separator, as a digit typed puts it: that
+  // separator, typed next, is taken as passed.
+  void Passou(std::size_t p) { pulou_ = p; }
 
  private:
   bool posicao_digito(std::size_t i) const { return mascara_[i] == u'0'; }
