@@ -37,7 +37,7 @@ class Titulos : public QObject {
     Preparar_Aplicacao();  // as validador-ie starts
   }
   void init() {
-    form = new TForm1;
+    form = new TForm1(ckie::Regras::classicas);
     Form1 = form;
     form->show();
     QVERIFY(QTest::qWaitForWindowExposed(form));
