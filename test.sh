@@ -18,14 +18,16 @@ done
 scripts/pacote.sh
 tests/pacote/testar.sh
 
-# The Windows build: validar-ie.exe and ckie.dll cross-compiled with
-# mingw-w64, their zip, and under wine the program answering as the Linux one
-# does, Ctrl-C, and a C program linking ckie.dll.
-tests/windows/testar.sh build/release/src/cli/validar-ie
-
 # The web page: built with emscripten on the npm package, its engine checked
 # against the native validar-ie in node, the page itself in headless Chromium.
 web/testar.sh
+
+# The Windows build: validar-ie.exe, ckie.dll (64 and 32 bits) and the
+# window cross-compiled with mingw-w64, the zip and the installer with the
+# page just built, and under wine the program answering as the Linux one
+# does, workbooks, Ctrl-C, the console, a C program linking ckie.dll, the
+# window driven by xdotool, the installer installed and removed.
+tests/windows/testar.sh build/release/src/cli/validar-ie
 
 # The npm package: its tarball installed into fresh projects, checked against
 # validar-ie in node, under tsc, and bundled into a page in headless Chromium.

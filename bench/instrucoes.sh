@@ -29,5 +29,7 @@ contar() {
   ' FILTRO="$filtro" "$saida/cg"
 }
 
-contar ckie::Validar BM_Validar/agrupado:0
-contar ckie::simples::Validar BM_Validar_Simples/agrupado:0
+for vigentes in 1 0; do
+  contar ckie::Validar "BM_Validar/agrupado:0/vigentes:$vigentes"
+  contar ckie::simples::Validar "BM_Validar_Simples/agrupado:0/vigentes:$vigentes"
+done

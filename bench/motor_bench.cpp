@@ -38,18 +38,25 @@ void checar(benchmark::State& estado, F f) {
   estado.SetItemsProcessed(static_cast<std::int64_t>(estado.iterations()));
 }
 
-void BM_Validar(benchmark::State& estado) {
-  checar(estado, [](const ckie::bench::Amostra& x) { return ckie::Validar(x.numero, x.uf); });
+// Argument "vigentes": 1 the rules in force (the default), 0 the classic rules.
+ckie::Regras regras(const benchmark::State& estado) {
+  return estado.range(1) ? ckie::Regras::vigentes : ckie::Regras::classicas;
 }
-BENCHMARK(BM_Validar)->ArgName("agrupado")->Arg(0)->Arg(1);
+
+void BM_Validar(benchmark::State& estado) {
+  const ckie::Regras r = regras(estado);
+  checar(estado, [r](const ckie::bench::Amostra& x) { return ckie::Validar(x.numero, x.uf, r); });
+}
+BENCHMARK(BM_Validar)->ArgNames({"agrupado", "vigentes"})->ArgsProduct({{0, 1}, {0, 1}});
 
 // The plain road: byte by byte, one compiled rule per state.
 void BM_Validar_Simples(benchmark::State& estado) {
-  checar(estado, [](const ckie::bench::Amostra& x) {
-    return ckie::simples::Validar(x.numero, ckie::Regras_Do_Codigo(x.uf, ckie::Regras::classicas));
+  const ckie::Regras r = regras(estado);
+  checar(estado, [r](const ckie::bench::Amostra& x) {
+    return ckie::simples::Validar(x.numero, ckie::Regras_Do_Codigo(x.uf, r));
   });
 }
-BENCHMARK(BM_Validar_Simples)->ArgName("agrupado")->Arg(0)->Arg(1);
+BENCHMARK(BM_Validar_Simples)->ArgNames({"agrupado", "vigentes"})->ArgsProduct({{0, 1}, {0, 1}});
 
 template <std::size_t (*manter)(std::string_view, char*)>
 void BM_Somente_Digitos(benchmark::State& estado) {

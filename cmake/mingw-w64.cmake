@@ -2,9 +2,13 @@
 # threads flavour (std::thread, std::mutex). The C and C++ runtimes are
 # linked in statically, so validar-ie.exe and ckie.dll need no DLL beyond
 # Windows' own.
+# mingw-w64-i686.cmake sets IE_MINGW_PROCESSADOR for 32-bit Windows.
 set(CMAKE_SYSTEM_NAME Windows)
-set(CMAKE_SYSTEM_PROCESSOR x86_64)
-set(_mingw x86_64-w64-mingw32)
+if(NOT IE_MINGW_PROCESSADOR)
+  set(IE_MINGW_PROCESSADOR x86_64)
+endif()
+set(CMAKE_SYSTEM_PROCESSOR ${IE_MINGW_PROCESSADOR})
+set(_mingw ${IE_MINGW_PROCESSADOR}-w64-mingw32)
 set(CMAKE_C_COMPILER ${_mingw}-gcc-posix)
 set(CMAKE_CXX_COMPILER ${_mingw}-g++-posix)
 set(CMAKE_RC_COMPILER ${_mingw}-windres)

@@ -8,7 +8,9 @@
 #                                   for the package tests pkg-config, Python, Free Pascal, mono (C#), dpkg-dev,
 #                                   lintian and mmdebstrap (their clean roots),
 #                                   PostgreSQL 15 (server, headers, PGXS's make) and SQLite for the SQL extensions,
-#                                   for the Windows build mingw-w64 (posix threads) and wine; Python and
+#                                   for the Windows build mingw-w64 (posix threads; 64 and 32 bits), wine,
+#                                   dpkg-dev (the sources of its libraries), msitools and wixl (its installer),
+#                                   tmux (its console); Python and
 #                                   LibreOffice (from web) also make and open validar-ie's workbook tests
 #   scripts/dependencias.sh bench   the above plus time and bc for the batch benchmark, valgrind for instruction counts
 set -euo pipefail
@@ -18,7 +20,7 @@ case "${1:-build}" in
   bench) pacotes+=(time bc valgrind) ;&
   test) pacotes+=(libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev xvfb openbox x11-utils xdotool
                  pkg-config python3 fp-compiler mono-mcs mono-runtime dpkg-dev file lintian mmdebstrap
-                 g++-mingw-w64-x86-64-posix wine wine64
+                 g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix wine wine64 msitools wixl tmux
                  postgresql-15 postgresql-server-dev-15 postgresql-common make sqlite3 libsqlite3-dev) ;&
   web)
     pacotes+=(emscripten chromium libreoffice-calc-nogui)

@@ -42,7 +42,7 @@ std::size_t entregar(std::string_view texto, char* saida, std::size_t cap) noexc
 
 extern "C" {
 
-ckie_resultado ckie_validar(const char* inscricao, const char* uf, int regras) {
+ckie_resultado CKIE_CHAMADA ckie_validar(const char* inscricao, const char* uf, int regras) {
   ckie::Regras r;
   bool zeros;
   if (inscricao == nullptr || uf == nullptr || !regras_de(regras, r, &zeros)) return CKIE_USO_INCORRETO;
@@ -61,7 +61,7 @@ ckie_resultado ckie_validar(const char* inscricao, const char* uf, int regras) {
   }
 }
 
-const char* ckie_veredito(const char* inscricao, const char* uf, int regras) {
+const char* CKIE_CHAMADA ckie_veredito(const char* inscricao, const char* uf, int regras) {
   ckie::Regras r;
   bool zeros;
   if (inscricao == nullptr || uf == nullptr || !regras_de(regras, r, &zeros)) return nullptr;
@@ -72,7 +72,7 @@ const char* ckie_veredito(const char* inscricao, const char* uf, int regras) {
   }
 }
 
-std::size_t ckie_explicar(const char* inscricao, const char* uf, int regras, char* saida, std::size_t cap) {
+std::size_t CKIE_CHAMADA ckie_explicar(const char* inscricao, const char* uf, int regras, char* saida, std::size_t cap) {
   ckie::Regras r;
   bool zeros;
   if (inscricao == nullptr || uf == nullptr || !regras_de(regras, r, &zeros)) return errado;
@@ -84,21 +84,21 @@ std::size_t ckie_explicar(const char* inscricao, const char* uf, int regras, cha
   }
 }
 
-int ckie_ler_estado(const char* uf) { return uf == nullptr ? -1 : ckie::Ler_Estado(uf); }
+int CKIE_CHAMADA ckie_ler_estado(const char* uf) { return uf == nullptr ? -1 : ckie::Ler_Estado(uf); }
 
-std::size_t ckie_mascara(const char* uf, char* saida, std::size_t cap) {
+std::size_t CKIE_CHAMADA ckie_mascara(const char* uf, char* saida, std::size_t cap) {
   if (uf == nullptr) return errado;
   return entregar(ckie::Mascara(uf), saida, cap);
 }
 
-std::size_t ckie_zeros(const char* uf, char* saida, std::size_t cap) {
+std::size_t CKIE_CHAMADA ckie_zeros(const char* uf, char* saida, std::size_t cap) {
   if (uf == nullptr) return errado;
   const int i = ckie::Ler_Estado(uf);
   return entregar(i < 0 ? std::string_view() : ckie::Layout_De(ckie::Estados[static_cast<std::size_t>(i)])->zeros,
                   saida, cap);
 }
 
-std::size_t ckie_mascaras(const char* uf, int regras, char* saida, std::size_t cap) {
+std::size_t CKIE_CHAMADA ckie_mascaras(const char* uf, int regras, char* saida, std::size_t cap) {
   ckie::Regras r;
   if (uf == nullptr || !regras_de(regras, r)) return errado;
   char b[CKIE_MAX_MASCARAS];
@@ -111,14 +111,14 @@ std::size_t ckie_mascaras(const char* uf, int regras, char* saida, std::size_t c
   return entregar({b, n}, saida, cap);
 }
 
-std::size_t ckie_formatar(const char* numero, const char* uf, int regras, char* saida, std::size_t cap) {
+std::size_t CKIE_CHAMADA ckie_formatar(const char* numero, const char* uf, int regras, char* saida, std::size_t cap) {
   ckie::Regras r;
   if (numero == nullptr || uf == nullptr || !regras_de(regras, r)) return errado;
   char b[CKIE_MAX_INSCRICAO];
   return entregar({b, ckie::Formatar(numero, uf, b, r)}, saida, cap);
 }
 
-std::uint32_t ckie_detectar(const char* numero, int regras) {
+std::uint32_t CKIE_CHAMADA ckie_detectar(const char* numero, int regras) {
   ckie::Regras r;
   if (numero == nullptr || !regras_de(regras, r)) return 0;
   try {
@@ -128,7 +128,7 @@ std::uint32_t ckie_detectar(const char* numero, int regras) {
   }
 }
 
-std::size_t ckie_gerar(const char* uf, std::uint64_t semente, int regras, int so_digitos, char* saida,
+std::size_t CKIE_CHAMADA ckie_gerar(const char* uf, std::uint64_t semente, int regras, int so_digitos, char* saida,
                        std::size_t cap) {
   ckie::Regras r;
   if (uf == nullptr || !regras_de(regras, r)) return errado;
@@ -137,7 +137,7 @@ std::size_t ckie_gerar(const char* uf, std::uint64_t semente, int regras, int so
   return entregar(so_digitos ? g.numero() : g.formatado(), saida, cap);
 }
 
-std::size_t ckie_estados(char* saida, std::size_t cap) {
+std::size_t CKIE_CHAMADA ckie_estados(char* saida, std::size_t cap) {
   static constexpr auto lista = [] {
     std::array<char, 3 * CKIE_NUMERO_ESTADOS> l{};
     for (std::size_t i = 0; i < ckie::Estados.size(); ++i) {
@@ -151,12 +151,12 @@ std::size_t ckie_estados(char* saida, std::size_t cap) {
   return entregar({lista.data(), lista.size() - 1}, saida, cap);
 }
 
-const char* ckie_estado(int indice) {
+const char* CKIE_CHAMADA ckie_estado(int indice) {
   if (indice < 0 || indice >= CKIE_NUMERO_ESTADOS) return nullptr;
   return ckie::Estados[static_cast<std::size_t>(indice)].data();  // literals, NUL-terminated
 }
 
-const char* ckie_versao(void) { return CKIE_VERSAO; }
+const char* CKIE_CHAMADA ckie_versao(void) { return CKIE_VERSAO; }
 
 // One buffer of CKIE_MAX_TEXTO serves every call (the tests and the C
 // interface's fuzzer hold each answer to its own maximum).

@@ -41,6 +41,14 @@ extern "C" {
 #pragma GCC visibility push(default)
 #endif
 
+/* The calling convention: on 32-bit Windows stdcall, the only one that
+ * 32-bit Office's VBA calls (and C#'s default there); elsewhere there is one. */
+#if defined(_WIN32) && !defined(_WIN64)
+#define CKIE_CHAMADA __stdcall
+#else
+#define CKIE_CHAMADA
+#endif
+
 /* The verdict on a number, or why there is none. The numbers are those of
  * validar-ie's exit status. */
 typedef enum ckie_resultado {
@@ -72,62 +80,62 @@ typedef enum ckie_regras { CKIE_CLASSICAS = 0, CKIE_VIGENTES = 1 } ckie_regras;
 #define CKIE_MAX_TEXTO 256     /* the most of all: one buffer for every call */
 
 /* The number as typed (separators kept or not) for the state `uf`. */
-ckie_resultado ckie_validar(const char* inscricao, const char* uf, int regras);
+ckie_resultado CKIE_CHAMADA ckie_validar(const char* inscricao, const char* uf, int regras);
 
 /* The verdict as every face says it, a static word: "valida", "invalida",
  * "erro" (an unknown state, a number without a digit), "isento" (ISENTO or
  * ISENTA, any case, of a known state), "vazia" (a blank number, NULL); NULL
  * for a NULL text, an unknown rule set or no memory. Since 1.1. */
-const char* ckie_veredito(const char* inscricao, const char* uf, int regras);
+const char* CKIE_CHAMADA ckie_veredito(const char* inscricao, const char* uf, int regras);
 
 /* Why, in Portuguese, as validar-ie --explica says it ("dígito verificador 13:
  * esperado 2, encontrado 3", "estado desconhecido: «XX»", "número vazio"); the
  * empty text when the rules accept the number, and for ISENTO. At most
  * CKIE_MAX_EXPLICACAO bytes. */
-size_t ckie_explicar(const char* inscricao, const char* uf, int regras, char* saida, size_t cap);
+size_t CKIE_CHAMADA ckie_explicar(const char* inscricao, const char* uf, int regras, char* saida, size_t cap);
 
 /* The index of state `uf` in ckie_estado's order (0 for AC ... 26 for TO),
  * read as people write it ("sp", "S.P.", "São Paulo", "35"); -1 for any other
  * text or NULL. Since 1.1. */
-int ckie_ler_estado(const char* uf);
+int CKIE_CHAMADA ckie_ler_estado(const char* uf);
 
 /* The entry mask ("00.0.000.0000000-0") and the zero template ("00000000000000")
  * of the state's layout in the classic rules; the empty text for a text that
  * is no state. These, ckie_formatar and ckie_gerar answer at most
  * CKIE_MAX_INSCRICAO bytes. */
-size_t ckie_mascara(const char* uf, char* saida, size_t cap);
-size_t ckie_zeros(const char* uf, char* saida, size_t cap);
+size_t CKIE_CHAMADA ckie_mascara(const char* uf, char* saida, size_t cap);
+size_t CKIE_CHAMADA ckie_zeros(const char* uf, char* saida, size_t cap);
 
 /* The entry masks of the layouts the state's numbers take in `regras`,
  * separated by a space, in the rules' order: "0000000-00 00.0.000.0000000-0"
  * for PE in force, one mask in the classic rules; the empty text for an
  * unknown state. At most CKIE_MAX_MASCARAS bytes. Since 1.1. */
-size_t ckie_mascaras(const char* uf, int regras, char* saida, size_t cap);
+size_t CKIE_CHAMADA ckie_mascaras(const char* uf, int regras, char* saida, size_t cap);
 
 /* The digits of `numero` placed into the layout of the form of `uf`
  * in `regras` that holds as many, SP's P kept in the rules in force; the empty
  * text when the state is unknown or the digits fill no such layout. */
-size_t ckie_formatar(const char* numero, const char* uf, int regras, char* saida, size_t cap);
+size_t CKIE_CHAMADA ckie_formatar(const char* numero, const char* uf, int regras, char* saida, size_t cap);
 
 /* The states whose rules accept `numero`: bit i for ckie_estado(i); 0 also
  * for a NULL text or an unknown rule set. */
-uint32_t ckie_detectar(const char* numero, int regras);
+uint32_t CKIE_CHAMADA ckie_detectar(const char* numero, int regras);
 
 /* A number that the rules of `uf` accept, the same for the same
  * `semente` (validar-ie --gera UF --semente S gives it first): in the state's
  * layout, or its digits alone when `so_digitos` is not 0; the empty text for
  * an unknown state. */
-size_t ckie_gerar(const char* uf, uint64_t semente, int regras, int so_digitos, char* saida,
+size_t CKIE_CHAMADA ckie_gerar(const char* uf, uint64_t semente, int regras, int so_digitos, char* saida,
                   size_t cap);
 
 /* The 27 state codes in the window's order, separated by spaces:
  * "AC AL AP ... TO". */
-size_t ckie_estados(char* saida, size_t cap);
+size_t CKIE_CHAMADA ckie_estados(char* saida, size_t cap);
 /* The code of state `indice` ("AC" for 0 ... "TO" for 26); NULL outside 0 to 26. */
-const char* ckie_estado(int indice);
+const char* CKIE_CHAMADA ckie_estado(int indice);
 
 /* The library's version, "1.0.0"; CKIE_VERSAO is that of the header. */
-const char* ckie_versao(void);
+const char* CKIE_CHAMADA ckie_versao(void);
 
 #if defined(__GNUC__)
 #pragma GCC visibility pop

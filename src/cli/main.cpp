@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <csignal>
 #include <charconv>
+#include <cstdarg>
 #include <cstdio>
 #include <cstring>
 #include <optional>
@@ -19,10 +20,6 @@
 #include "paralelo.h"
 #include "plataforma.h"
 #if defined(IE_PASTAS)
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include "pasta.h"
 #include "planilha.h"
 #endif
@@ -73,7 +70,13 @@ Opções (as que levam valor: "--opção valor" ou "--opção=valor"):
                          de mais de 4 MiB, 1 para um arquivo menor ou um pipe
   --so-digitos           com --gera, escreve só os dígitos (e o P do produtor rural)
   --semente S            com --gera, a semente (a mesma dá os mesmos números)
-  -h, --help             mostra esta ajuda
+  -h, --help)"
+#if defined(_WIN32)
+", /?    "
+#else
+"        "
+#endif
+R"(     mostra esta ajuda
   --version              mostra a versão
 
 Situação de saída: 0 válida (no lote, todas válidas, isentas ou em branco; em
@@ -81,49 +84,99 @@ Situação de saída: 0 válida (no lote, todas válidas, isentas ou em branco; 
 em --formata, o número não cabe no formato); 2 uso, leitura ou escrita
 incorretos (também um estado desconhecido ou um arquivo que não é uma
 planilha); 3 o número não tem nenhum dígito; 4 numa conferência de um
-número, ISENTO de um estado conhecido. Com a saída num pipe já fechado,
+número, ISENTO de um estado conhecido. )"
+#if defined(_WIN32)
+R"(Com a saída num pipe já fechado
+(um "| more" encerrado), 2. No lote interrompido por Ctrl-C, 130 (por
+Ctrl-Break, 149), depois de escrever o que já julgou. A UF vale em
+maiúsculas ou minúsculas.
+)";
+#else
+R"(Com a saída num pipe já fechado,
 termina em silêncio pelo sinal SIGPIPE (com SIGPIPE ignorado, com 2).
 No lote interrompido por um sinal (INT, TERM, HUP), 128 + o sinal, depois
 de escrever o que já julgou. A UF vale em maiúsculas ou minúsculas.
 )";
+#endif
+
+// Messages to standard error, through the system layer (on Windows a
+// console shows them as UTF-16).
+[[gnu::format(printf, 1, 2)]] void avisar(const char* formato, ...) {
+  std::va_list a, b;
+  va_start(a, formato);
+  va_copy(b, a);
+  const int n = std::vsnprintf(nullptr, 0, formato, a);
+  va_end(a);
+  std::string s(static_cast<std::size_t>(std::max(n, 0)) + 1, '\0');
+  std::vsnprintf(s.data(), s.size(), formato, b);
+  va_end(b);
+  s.pop_back();
+  ckie::lote::Escrever_Tudo(2, s);
+}
+
+std::string descrever(int erro) { return ckie::plataforma::Descrever_Erro(erro); }
+
+#if defined(_WIN32)
+constexpr bool windows = true;
+#else
+constexpr bool windows = false;
+#endif
+
+// Started with a double-click: a console of its own that would close at once.
+constexpr std::string_view dois_cliques = R"(O validar-ie confere inscrições estaduais na linha de comando. Abra o
+Prompt de Comando (ou o PowerShell) e digite, por exemplo:
+
+  validar-ie SP 790.443.516.292
+  validar-ie clientes.csv
+  validar-ie clientes.xlsx -o conferidos.xlsx
+
+"validar-ie --help" mostra todas as opções. Para conferir um número no
+navegador, abra o validador-ie.html, que vem junto.
+
+Tecle Enter para fechar esta janela.
+)";
 
 int uso(std::string_view mensagem) {
-  std::fprintf(stderr, "validar-ie: %.*s\nUse \"validar-ie --help\" para ver as opções.\n",
-               static_cast<int>(mensagem.size()), mensagem.data());
+  avisar("validar-ie: %.*s\nUse \"validar-ie --help\" para ver as opções.\n", static_cast<int>(mensagem.size()),
+         mensagem.data());
   return 2;
 }
 
-// Standard output, every write checked: after the first failure nothing
-// more is written, and `terminar` reports it.
+// Standard output, buffered here and every write checked: after the first
+// failure nothing more is written, and `terminar` reports it. A terminal
+// gets each line as it comes.
 int erro_escrita = 0;
+std::string pendente;
+
+void despejar() {
+  if (erro_escrita == 0 && !pendente.empty()) erro_escrita = ckie::lote::Escrever_Tudo(ckie::plataforma::saida_padrao, pendente);
+  pendente.clear();
+}
 
 bool escrever(std::string_view s) {
   if (erro_escrita != 0) return false;
-  errno = 0;
-  if (std::fwrite(s.data(), 1, s.size(), stdout) == s.size() && !std::ferror(stdout)) return true;
-  erro_escrita = errno != 0 ? errno : EIO;
-  return false;
+  pendente.append(s);
+  static const bool terminal = ckie::plataforma::Terminal(ckie::plataforma::saida_padrao);
+  if (pendente.size() >= std::size_t{1} << 16 || (terminal && s.ends_with('\n'))) despejar();
+  return erro_escrita == 0;
 }
 bool linha(std::string_view s) { return escrever(s) && escrever("\n"); }
 
-// Flushes and closes standard output: `status`, or 2 when a write failed.
+// Flushes standard output: `status`, or 2 when a write failed.
 int terminar(int status) {
-  errno = 0;
-  if (std::fclose(stdout) != 0 && erro_escrita == 0) erro_escrita = errno != 0 ? errno : EIO;
+  despejar();
   if (erro_escrita == 0) return status;
-  std::fprintf(stderr, "validar-ie: erro ao escrever: %s\n", std::strerror(erro_escrita));
+  avisar("validar-ie: erro ao escrever: %s\n", descrever(erro_escrita).c_str());
   return 2;
 }
 
 void imprimir_contagem(const ckie::lote::Contagem& c) {
-  std::fprintf(stderr, "validar-ie: %llu linhas: %llu valida, %llu invalida, %llu erro, %llu isento",
-               static_cast<unsigned long long>(c.linhas()), static_cast<unsigned long long>(c.valida),
-               static_cast<unsigned long long>(c.invalida), static_cast<unsigned long long>(c.erro),
-               static_cast<unsigned long long>(c.isento));
+  const auto n = [](std::uint64_t v) { return static_cast<unsigned long long>(v); };
   // The new counts only when there are such records: the usual line stays as it was.
-  if (c.vazia > 0) std::fprintf(stderr, ", %llu vazia", static_cast<unsigned long long>(c.vazia));
-  if (c.em_branco > 0) std::fprintf(stderr, ", %llu em branco", static_cast<unsigned long long>(c.em_branco));
-  std::fputc('\n', stderr);
+  const std::string vazia = c.vazia > 0 ? ", " + std::to_string(c.vazia) + " vazia" : "";
+  const std::string em_branco = c.em_branco > 0 ? ", " + std::to_string(c.em_branco) + " em branco" : "";
+  avisar("validar-ie: %llu linhas: %llu valida, %llu invalida, %llu erro, %llu isento%s%s\n", n(c.linhas()), n(c.valida),
+         n(c.invalida), n(c.erro), n(c.isento), vazia.c_str(), em_branco.c_str());
 }
 
 int status_do_lote(const ckie::lote::Contagem& c) { return c.linhas() == c.valida + c.isento + c.em_branco ? 0 : 1; }
@@ -183,38 +236,29 @@ unsigned trabalhadores_padrao(int fd) {
 class Temporario {
  public:
   explicit Temporario(const std::string& destino) : destino_(destino) {
-    std::string modelo = destino + ".validar-ie-XXXXXX";
-    fd_ = ::mkstemp(modelo.data());
-    if (fd_ < 0) {
-      erro_ = errno;
-      return;
-    }
-    caminho_ = modelo;
-    const mode_t mascara = ::umask(0);
-    ::umask(mascara);
-    ::fchmod(fd_, 0666 & ~mascara);  // as the file a shell's > would make
+    fd_ = ckie::plataforma::Criar_Temporario(destino + ".validar-ie-", &caminho_);
+    if (fd_ < 0) erro_ = errno;
   }
   ~Temporario() {
-    if (fd_ >= 0) ::close(fd_);
-    if (!caminho_.empty()) ::unlink(caminho_.c_str());
+    liberar();
+    if (!caminho_.empty()) ckie::plataforma::Remover(caminho_);
   }
   Temporario(const Temporario&) = delete;
   Temporario& operator=(const Temporario&) = delete;
   int fd() const { return fd_; }
   const std::string& caminho() const { return caminho_; }
   int erro() const { return erro_; }
+  // The file left to be written by its name (a workbook's copy, put there
+  // by libzip as a new file; on Windows it could not replace one held open).
+  void liberar() {
+    if (fd_ < 0) return;
+    if (const int e = ckie::plataforma::Fechar(std::exchange(fd_, -1)); e != 0 && erro_ == 0) erro_ = e;
+  }
   // Puts the file in its place; 0, or the errno of what failed.
   int confirmar() {
-    // By its name: a workbook's copy is put there by libzip, as a new file.
-    const int fd = std::exchange(fd_, -1);
-    if (::close(fd) != 0) erro_ = errno;
-    const int escrito = ::open(caminho_.c_str(), O_RDONLY | O_CLOEXEC);
-    if (escrito < 0 && erro_ == 0) erro_ = errno;
-    if (escrito >= 0) {
-      if (::fsync(escrito) != 0 && errno != EINVAL && erro_ == 0) erro_ = errno;
-      ::close(escrito);
-    }
-    if (erro_ == 0 && ::rename(caminho_.c_str(), destino_.c_str()) != 0) erro_ = errno;
+    liberar();
+    if (erro_ == 0) erro_ = ckie::plataforma::Sincronizar(caminho_);
+    if (erro_ == 0) erro_ = ckie::plataforma::Renomear(caminho_, destino_);
     if (erro_ == 0) caminho_.clear();
     return erro_;
   }
@@ -234,9 +278,9 @@ int conferir_lote(const std::string& caminho, const ckie::lote::Opcoes& opcoes, 
     fd = ckie::plataforma::Abrir(caminho);
     if (fd < 0) {
       if (errno == ENOENT) {
-        std::fprintf(stderr, "validar-ie: arquivo não encontrado: %s\n", caminho.c_str());
+        avisar("validar-ie: arquivo não encontrado: %s\n", caminho.c_str());
       } else {
-        std::fprintf(stderr, "validar-ie: não foi possível abrir %s: %s\n", caminho.c_str(), std::strerror(errno));
+        avisar("validar-ie: não foi possível abrir %s: %s\n", caminho.c_str(), descrever(errno).c_str());
       }
       return 2;
     }
@@ -266,16 +310,16 @@ int conferir_lote(const std::string& caminho, const ckie::lote::Opcoes& opcoes, 
   switch (d.fim) {
     case ckie::lote::Fim::uso: return uso(d.erro_de_uso);
     case ckie::lote::Fim::leitura:
-      std::fprintf(stderr, "validar-ie: erro ao ler %s: %s\n", caminho.c_str(), std::strerror(d.erro));
+      avisar("validar-ie: erro ao ler %s: %s\n", caminho.c_str(), descrever(d.erro).c_str());
       return 2;
     case ckie::lote::Fim::escrita:
-      std::fprintf(stderr, "validar-ie: erro ao escrever: %s\n", std::strerror(d.erro));
+      avisar("validar-ie: erro ao escrever: %s\n", descrever(d.erro).c_str());
       return 2;
     default: break;
   }
   imprimir_contagem(d.contagem);
   if (d.fim == ckie::lote::Fim::sinal) {
-    std::fprintf(stderr, "validar-ie: interrompido pelo sinal %d\n", static_cast<int>(sinal_recebido));
+    avisar("validar-ie: interrompido %s\n", ckie::plataforma::Interrupcao(sinal_recebido).c_str());
     return 128 + sinal_recebido;
   }
   return status_do_lote(d.contagem);
@@ -283,17 +327,15 @@ int conferir_lote(const std::string& caminho, const ckie::lote::Opcoes& opcoes, 
 
 #if defined(IE_PASTAS)
 std::string extensao(const std::string& caminho) {
+#if defined(_WIN32)
+  const std::size_t barra = caminho.find_last_of("/\\:"), ponto = caminho.rfind('.');
+#else
   const std::size_t barra = caminho.rfind('/'), ponto = caminho.rfind('.');
+#endif
   if (ponto == std::string::npos || (barra != std::string::npos && ponto < barra)) return "";
   std::string e = caminho.substr(ponto + 1);
   for (char& c : e) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   return e;
-}
-
-// Whether `a` and `b` name the same existing file.
-bool mesmo_arquivo(const std::string& a, const std::string& b) {
-  struct stat x{}, y{};
-  return ::stat(a.c_str(), &x) == 0 && ::stat(b.c_str(), &y) == 0 && x.st_dev == y.st_dev && x.st_ino == y.st_ino;
 }
 
 #endif
@@ -311,12 +353,12 @@ int conferir(const std::string& caminho, const ckie::lote::Opcoes& opcoes, unsig
 #else
   ckie::planilha::Assinatura assinatura = ckie::planilha::Assinatura::outra;
   if (caminho != "-") {
-    const int fd = ::open(caminho.c_str(), O_RDONLY | O_CLOEXEC);
+    const int fd = ckie::plataforma::Abrir(caminho);
     if (fd >= 0) {
       char inicio[8];
-      const ssize_t n = ::read(fd, inicio, sizeof inicio);
+      const std::ptrdiff_t n = ckie::plataforma::Ler(fd, inicio, sizeof inicio);
       if (n > 0) assinatura = ckie::planilha::Ver_Assinatura({inicio, static_cast<std::size_t>(n)});
-      ::close(fd);
+      ckie::plataforma::Fechar(fd);
     }
   }
   if (assinatura == ckie::planilha::Assinatura::ole2)
@@ -335,18 +377,19 @@ int conferir(const std::string& caminho, const ckie::lote::Opcoes& opcoes, unsig
     }
     return uso("uma pasta .xlsx ou .ods não vai para a saída padrão: use -o SAIDA.xlsx (ou .ods, ou .csv)");
   }
-  if (saida && mesmo_arquivo(caminho, *saida)) return uso("-o " + *saida + ": a saída não pode ser a própria entrada");
+  if (saida && ckie::plataforma::Mesmo_Arquivo(caminho, *saida)) return uso("-o " + *saida + ": a saída não pode ser a própria entrada");
   if (!saida) return conferir_lote(caminho, opcoes, trabalhadores);
 
   ckie::plataforma::Sinais sinais;
   ckie::plataforma::Capturar(&sinal_recebido, sinais);
   Temporario temporario(*saida);
   if (temporario.fd() < 0) {
-    std::fprintf(stderr, "validar-ie: não foi possível criar %s: %s\n", saida->c_str(), std::strerror(temporario.erro()));
+    avisar("validar-ie: não foi possível criar %s: %s\n", saida->c_str(), descrever(temporario.erro()).c_str());
     return 2;
   }
   int status;
   if (pasta) {
+    temporario.liberar();
     ckie::lote::Pedido_Pasta p;
     p.entrada = caminho;
     p.destino = temporario.caminho();
@@ -359,11 +402,11 @@ int conferir(const std::string& caminho, const ckie::lote::Opcoes& opcoes, unsig
     switch (r.fim) {
       case ckie::lote::Resultado_Pasta::Fim::uso: return uso(caminho + ": " + r.mensagem);
       case ckie::lote::Resultado_Pasta::Fim::escrita:
-        std::fprintf(stderr, "validar-ie: %s\n", r.mensagem.c_str());
+        avisar("validar-ie: %s\n", r.mensagem.c_str());
         return 2;
       case ckie::lote::Resultado_Pasta::Fim::sinal:
-        std::fprintf(stderr, "validar-ie: interrompido pelo sinal %d; %s não foi escrito\n",
-                     static_cast<int>(sinal_recebido), saida->c_str());
+        avisar("validar-ie: interrompido %s; %s não foi escrito\n", ckie::plataforma::Interrupcao(sinal_recebido).c_str(),
+               saida->c_str());
         return 128 + sinal_recebido;
       case ckie::lote::Resultado_Pasta::Fim::lido: break;
     }
@@ -374,7 +417,7 @@ int conferir(const std::string& caminho, const ckie::lote::Opcoes& opcoes, unsig
     if (status > 1) return status;  // the temporary file goes
   }
   if (const int e = temporario.confirmar(); e != 0) {
-    std::fprintf(stderr, "validar-ie: erro ao escrever %s: %s\n", saida->c_str(), std::strerror(e));
+    avisar("validar-ie: erro ao escrever %s: %s\n", saida->c_str(), descrever(e).c_str());
     return 2;
   }
   return status;
@@ -393,7 +436,7 @@ int gerar(std::string_view uf, std::uint64_t quantos, bool so_digitos, std::uint
 
 int detectar(std::string_view inscricao, ckie::Regras regras) {
   if (digitos(inscricao) == 0) {
-    std::fprintf(stderr, "validar-ie: o número não tem nenhum dígito\n");
+    avisar("validar-ie: o número não tem nenhum dígito\n");
     return 3;
   }
   const std::uint32_t estados = ckie::Detectar(inscricao, regras);
@@ -406,7 +449,7 @@ int formatar(std::string_view uf, std::string_view inscricao, ckie::Regras regra
   if (!conhecido(uf)) return uso(desconhecido(uf));
   const std::size_t n_digitos = digitos(inscricao);
   if (n_digitos == 0) {
-    std::fprintf(stderr, "validar-ie: o número não tem nenhum dígito\n");
+    avisar("validar-ie: o número não tem nenhum dígito\n");
     return 3;
   }
   char f[24];
@@ -421,10 +464,9 @@ int formatar(std::string_view uf, std::string_view inscricao, ckie::Regras regra
       if (quantos++ > 0) tamanhos += " ou ";
       tamanhos += std::to_string(k);
     }
-    const std::string_view u = ckie::Estados[static_cast<std::size_t>(ckie::Ler_Estado(uf))];
-    std::fprintf(stderr, "validar-ie: %s de %.2s %s %s dígitos; o número tem %zu\n",
-                 quantos > 1 ? "os formatos" : "o formato", u.data(), quantos > 1 ? "têm" : "tem", tamanhos.c_str(),
-                 n_digitos);
+    const std::string u(ckie::Estados[static_cast<std::size_t>(ckie::Ler_Estado(uf))]);
+    avisar("validar-ie: %s de %s %s %s dígitos; o número tem %llu\n", quantos > 1 ? "os formatos" : "o formato", u.c_str(),
+           quantos > 1 ? "têm" : "tem", tamanhos.c_str(), static_cast<unsigned long long>(n_digitos));
     return 1;
   }
   linha({f, n});
@@ -457,7 +499,7 @@ int main(int argc, char** argv) {
   };
   for (int i = 1; i < argc; ++i) {
     std::string_view a = argv[i];
-    if (!opcoes || a == "-" || a.empty() || a[0] != '-') {
+    if (!opcoes || a == "-" || a.empty() || (a[0] != '-' && !(windows && a == "/?"))) {
       posicionais.push_back(a);
       continue;
     }
@@ -529,7 +571,7 @@ int main(int argc, char** argv) {
                    : a == "--detecta" ? Modo::detecta : Modo::formata;
       if (!definir(m)) return uso("use só uma de --mascara, --gera, --detecta e --formata");
       if (junto) posicionais.push_back(*junto);  // "--gera=SP 3": its first argument
-    } else if (a == "-h" || a == "--help") {
+    } else if (a == "-h" || a == "--help" || (windows && a == "/?")) {
       escrever(ajuda);
       return terminar(0);
     } else if (a == "--version") {
@@ -576,7 +618,15 @@ int main(int argc, char** argv) {
       return conferir(std::string(posicionais[0]), lote, trabalhadores, saida, nome_planilha);
     }
     case 2: return terminar(conferir_um(posicionais[0], posicionais[1], explica, regras, lote.completar_zeros));
-    case 0: return uso("faltam argumentos");
+    case 0:
+      if (ckie::plataforma::Console_Propria()) {
+        // Started from Explorer, in a console that closes with it: how to use it, until Enter.
+        escrever(dois_cliques);
+        terminar(0);
+        ckie::plataforma::Esperar_Enter();
+        return 0;
+      }
+      return uso("faltam argumentos");
     default: return uso("argumentos demais");
   }
 }

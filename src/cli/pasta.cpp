@@ -3,9 +3,6 @@
 // word for word; the header is told by the batch's `Decidir`.
 #include "pasta.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -122,19 +119,21 @@ Resultado_Pasta Conferir_Pasta(const Pedido_Pasta& p, const volatile std::sig_at
     const std::size_t i = pasta.planilha(p.planilha);
     const std::size_t largura = pasta.colunas(i);
     if (p.csv) {
-      const int fd = ::open(p.destino.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
-      if (fd < 0) throw planilha::Erro_Escrita("não foi possível escrever " + p.destino + ": " + std::strerror(errno));
+      const int fd = plataforma::Abrir_Escrita(p.destino);
+      if (fd < 0)
+        throw planilha::Erro_Escrita("não foi possível escrever " + p.destino + ": " + plataforma::Descrever_Erro(errno));
       Saida_Arquivo saida(fd);
       Juiz juiz(p, largura, &saida, sinal);
       try {
         pasta.Ler(i, juiz);
       } catch (...) {
-        ::close(fd);
+        plataforma::Fechar(fd);
         throw;
       }
       const bool escrito = saida.esvaziar();
-      if (::close(fd) != 0 || !escrito)
-        throw planilha::Erro_Escrita(std::string("erro ao escrever: ") + std::strerror(saida.erro() ? saida.erro() : errno));
+      const int fechado = plataforma::Fechar(fd);
+      if (!escrito || fechado != 0)
+        throw planilha::Erro_Escrita("erro ao escrever: " + plataforma::Descrever_Erro(escrito ? fechado : saida.erro()));
       r.contagem = juiz.contagem;
     } else {
       Juiz juiz(p, largura, nullptr, sinal);

@@ -273,6 +273,9 @@ bool Leitor::preparar(bool final) {
                                                                                                  : Codificacao::cp1252;
   }
   opcoes_.codificacao = cod;
+  // A console shows the records in their encoding, which the output keeps.
+  plataforma::Texto_Da_Saida(utf16_ ? (grande_ ? plataforma::Texto::utf16be : plataforma::Texto::utf16le)
+                             : cod == Codificacao::cp1252 ? plataforma::Texto::cp1252 : plataforma::Texto::utf8);
   // Line ends of CR alone (old Macs): a CR before more text, and no LF.
   bool cr = false, lf = false;
   const std::size_t passo = utf16_ ? 2 : 1, baixo = utf16_ && grande_ ? 1 : 0;

@@ -40,10 +40,43 @@ std::vector<std::string> Iniciar(int argc, char** argv);
 void Capturar(volatile std::sig_atomic_t* sinal, Sinais& sinais);
 
 // Opens a file for reading, its name in UTF-8 (on Windows also past 260
-// characters): a descriptor, or -1 with errno set.
+// characters): a descriptor, or -1 with errno set (EISDIR for a folder).
 int Abrir(const std::string& caminho);
-void Fechar(int fd);
+// Closes a descriptor: 0, or the errno of a write that failed late.
+int Fechar(int fd);
 bool Existe(const std::string& caminho);
+
+// Files written whole or not at all (-o): the names in UTF-8, like Abrir's.
+// A new file named `prefixo` and six characters more, as a shell's > would
+// make it: a descriptor, its name in `*caminho`; or -1 with errno.
+int Criar_Temporario(const std::string& prefixo, std::string* caminho);
+// An existing file opened for writing, emptied: a descriptor, or -1 with errno.
+int Abrir_Escrita(const std::string& caminho);
+bool Remover(const std::string& caminho);
+// The file's data put on the disk (0, or errno); then `de` put in the place of
+// `para`, replacing it (0, or errno).
+int Sincronizar(const std::string& caminho);
+int Renomear(const std::string& de, const std::string& para);
+// Whether `a` and `b` name the same existing file.
+bool Mesmo_Arquivo(const std::string& a, const std::string& b);
+
+// An errno value in words, in Portuguese, as this system's users meet it (on
+// Windows, EBUSY is a file held open by another program).
+std::string Descrever_Erro(int erro);
+// How a batch was stopped, after "interrompido": "pelo sinal 2" on Linux,
+// "por Ctrl-C" on Windows.
+std::string Interrupcao(int sinal);
+
+// What the batch writes to standard output, for a console that shows text
+// (Windows writes it there as UTF-16, whatever the file's encoding); written
+// elsewhere it goes byte for byte.
+enum class Texto : std::uint8_t { utf8, cp1252, utf16le, utf16be };
+void Texto_Da_Saida(Texto texto);
+// On Windows, the process has a console of its own, made for it when it
+// started (a double-click in Explorer), which closes with it.
+bool Console_Propria();
+// Waits for a line typed at the console (Enter).
+void Esperar_Enter();
 // A regular file, and its size in bytes.
 bool Regular(int fd, std::uint64_t* tamanho = nullptr);
 bool Terminal(int fd);

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <thread>
 
 #include "plataforma.h"
@@ -40,8 +41,52 @@ void Capturar(volatile std::sig_atomic_t* sinal, Sinais& sinais) {
   }
 }
 
-int Abrir(const std::string& caminho) { return ::open(caminho.c_str(), O_RDONLY | O_CLOEXEC); }
-void Fechar(int fd) { ::close(fd); }
+int Abrir(const std::string& caminho) {
+  const int fd = ::open(caminho.c_str(), O_RDONLY | O_CLOEXEC);
+  struct stat st{};
+  if (fd >= 0 && ::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {  // told now, not at the first read
+    ::close(fd);
+    errno = EISDIR;
+    return -1;
+  }
+  return fd;
+}
+int Fechar(int fd) { return ::close(fd) == 0 ? 0 : errno; }
+
+int Criar_Temporario(const std::string& prefixo, std::string* caminho) {
+  std::string modelo = prefixo + "XXXXXX";
+  const int fd = ::mkstemp(modelo.data());
+  if (fd < 0) return -1;
+  ::fcntl(fd, F_SETFD, FD_CLOEXEC);
+  const mode_t mascara = ::umask(0);
+  ::umask(mascara);
+  ::fchmod(fd, 0666 & ~mascara);
+  *caminho = modelo;
+  return fd;
+}
+
+int Abrir_Escrita(const std::string& caminho) { return ::open(caminho.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC); }
+bool Remover(const std::string& caminho) { return ::unlink(caminho.c_str()) == 0; }
+
+int Sincronizar(const std::string& caminho) {
+  const int fd = ::open(caminho.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return errno;
+  const int erro = ::fsync(fd) != 0 && errno != EINVAL ? errno : 0;  // EINVAL: a file system that keeps nothing
+  ::close(fd);
+  return erro;
+}
+
+int Renomear(const std::string& de, const std::string& para) { return ::rename(de.c_str(), para.c_str()) == 0 ? 0 : errno; }
+
+bool Mesmo_Arquivo(const std::string& a, const std::string& b) {
+  struct stat x{}, y{};
+  return ::stat(a.c_str(), &x) == 0 && ::stat(b.c_str(), &y) == 0 && x.st_dev == y.st_dev && x.st_ino == y.st_ino;
+}
+
+std::string Interrupcao(int sinal) { return "pelo sinal " + std::to_string(sinal); }
+void Texto_Da_Saida(Texto) {}
+bool Console_Propria() { return false; }
+void Esperar_Enter() {}
 
 bool Existe(const std::string& caminho) {
   struct stat st;

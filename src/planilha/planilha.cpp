@@ -3,9 +3,6 @@
 #include "planilha.h"
 
 #include <expat.h>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <zip.h>
 #include <zlib.h>
 
@@ -20,6 +17,7 @@
 #include <map>
 
 #include "lote.h"
+#include "plataforma.h"
 
 namespace ckie::planilha {
 
@@ -220,7 +218,7 @@ class Xml {
 // what a zip entry's header needs: its CRC and both sizes.
 class Deflacao {
  public:
-  explicit Deflacao(std::FILE* f) : f_(f) {
+  explicit Deflacao(int fd) : fd_(fd) {
     if (deflateInit2(&z_, 6, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK) throw Erro("sem memória para o zlib");
   }
   ~Deflacao() { deflateEnd(&z_); }
@@ -244,11 +242,14 @@ class Deflacao {
       z_.avail_out = sizeof b;
       deflate(&z_, modo);
       const std::size_t n = sizeof b - z_.avail_out;
-      if (n > 0 && std::fwrite(b, 1, n, f_) != n) throw Erro_Escrita(std::string("erro ao escrever: ") + std::strerror(errno));
+      if (n > 0) {
+        if (const int e = lote::Escrever_Tudo(fd_, {reinterpret_cast<const char*>(b), n}); e != 0)
+          throw Erro_Escrita("erro ao escrever: " + plataforma::Descrever_Erro(e));
+      }
       comprimido += n;
     } while (z_.avail_out == 0 || (modo == Z_FINISH && z_.avail_in > 0));
   }
-  std::FILE* f_;
+  int fd_;
   z_stream z_{};
 };
 
@@ -802,38 +803,31 @@ namespace {
 struct Temporario {
   std::string caminho;
   ~Temporario() {
-    if (!caminho.empty()) ::unlink(caminho.c_str());
+    if (!caminho.empty()) plataforma::Remover(caminho);
+  }
+};
+
+// A descriptor closed when it goes out of scope.
+struct Descritor {
+  int fd;
+  ~Descritor() {
+    if (fd >= 0) plataforma::Fechar(fd);
   }
 };
 
 void copiar_arquivo(const std::string& de, const std::string& para) {
-  const int a = ::open(de.c_str(), O_RDONLY | O_CLOEXEC);
-  if (a < 0) throw Erro("não foi possível abrir " + de + ": " + std::strerror(errno));
-  const int b = ::open(para.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
-  if (b < 0) {
-    const int e = errno;
-    ::close(a);
-    throw Erro_Escrita("não foi possível escrever " + para + ": " + std::strerror(e));
-  }
+  const Descritor a{plataforma::Abrir(de)};
+  if (a.fd < 0) throw Erro("não foi possível abrir " + de + ": " + plataforma::Descrever_Erro(errno));
+  const Descritor b{plataforma::Abrir_Escrita(para)};
+  if (b.fd < 0) throw Erro_Escrita("não foi possível escrever " + para + ": " + plataforma::Descrever_Erro(errno));
   std::unique_ptr<char[]> buffer(new char[pedaco]);
-  int erro = 0;
   for (;;) {
-    const ssize_t n = ::read(a, buffer.get(), pedaco);
+    const std::ptrdiff_t n = plataforma::Ler(a.fd, buffer.get(), pedaco);
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      if (n < 0) erro = errno;
-      break;
-    }
-    for (ssize_t feito = 0; feito < n && erro == 0;) {
-      const ssize_t w = ::write(b, buffer.get() + feito, static_cast<std::size_t>(n - feito));
-      if (w >= 0) feito += w;
-      else if (errno != EINTR) erro = errno;
-    }
-    if (erro) break;
+    const int erro = n < 0 ? errno : n > 0 ? lote::Escrever_Tudo(b.fd, {buffer.get(), static_cast<std::size_t>(n)}) : 0;
+    if (erro) throw Erro_Escrita("erro ao escrever " + para + ": " + plataforma::Descrever_Erro(erro));
+    if (n == 0) break;
   }
-  ::close(a);
-  if (::close(b) != 0 && erro == 0) erro = errno;
-  if (erro) throw Erro_Escrita("erro ao escrever " + para + ": " + std::strerror(erro));
 }
 
 // A part already deflated, in a file: libzip, told its method, CRC and
@@ -843,7 +837,7 @@ void copiar_arquivo(const std::string& de, const std::string& para) {
 // part whose method stays deflate.)
 struct Deflacionada {
   std::string caminho;
-  std::FILE* f;
+  int fd;
   std::uint64_t tamanho, comprimido, crc;
   zip_error_t erro;
 };
@@ -852,20 +846,19 @@ zip_int64_t fonte_deflacionada(void* u, void* dados, zip_uint64_t n, zip_source_
   auto* d = static_cast<Deflacionada*>(u);
   switch (comando) {
     case ZIP_SOURCE_OPEN:
-      d->f = std::fopen(d->caminho.c_str(), "rb");
-      if (!d->f) zip_error_set(&d->erro, ZIP_ER_OPEN, errno);
-      return d->f ? 0 : -1;
+      d->fd = plataforma::Abrir(d->caminho);
+      if (d->fd < 0) zip_error_set(&d->erro, ZIP_ER_OPEN, errno);
+      return d->fd >= 0 ? 0 : -1;
     case ZIP_SOURCE_READ: {
-      const std::size_t lido = std::fread(dados, 1, static_cast<std::size_t>(n), d->f);
-      if (lido == 0 && std::ferror(d->f)) {
-        zip_error_set(&d->erro, ZIP_ER_READ, errno);
-        return -1;
-      }
-      return static_cast<zip_int64_t>(lido);
+      std::ptrdiff_t lido;
+      do lido = plataforma::Ler(d->fd, static_cast<char*>(dados), static_cast<std::size_t>(n));
+      while (lido < 0 && errno == EINTR);
+      if (lido < 0) zip_error_set(&d->erro, ZIP_ER_READ, errno);
+      return lido;
     }
     case ZIP_SOURCE_CLOSE:
-      if (d->f) std::fclose(d->f);
-      d->f = nullptr;
+      if (d->fd >= 0) plataforma::Fechar(d->fd);
+      d->fd = -1;
       return 0;
     case ZIP_SOURCE_STAT: {
       auto* st = static_cast<zip_stat_t*>(dados);
@@ -905,22 +898,11 @@ void TPasta::Gravar(std::size_t planilha, std::size_t coluna, std::size_t novas,
   Temporario xml;
   Deflacionada pronta;
   {
-    std::string modelo = destino + ".xml-XXXXXX";
-    const int fd = ::mkstemp(modelo.data());
-    if (fd < 0) throw Erro_Escrita("não foi possível criar um arquivo temporário ao lado de " + destino + ": " + std::strerror(errno));
-    xml.caminho = modelo;
-    std::FILE* f = ::fdopen(fd, "wb");
-    if (!f) {
-      ::close(fd);
-      throw Erro_Escrita(std::string("erro ao escrever: ") + std::strerror(errno));
-    }
-    struct Fechar {
-      std::FILE*& f;
-      ~Fechar() {
-        if (f) std::fclose(f);
-      }
-    } fechar{f};
-    Deflacao deflacao(f);
+    Descritor f{plataforma::Criar_Temporario(destino + ".xml-", &xml.caminho)};
+    if (f.fd < 0)
+      throw Erro_Escrita("não foi possível criar um arquivo temporário ao lado de " + destino + ": " +
+                         plataforma::Descrever_Erro(errno));
+    Deflacao deflacao(f.fd);
     Copiador copiador(deflacao);
     auto alimentar = [&](Xml& x) {
       percorrer(*d_, parte, [&](std::string_view s) {
@@ -939,10 +921,7 @@ void TPasta::Gravar(std::size_t planilha, std::size_t coluna, std::size_t novas,
       alimentar(folha);
     }
     deflacao.terminar();
-    pronta = {xml.caminho, nullptr, deflacao.tamanho, deflacao.comprimido, deflacao.crc, {}};
-    const int r = std::fclose(f);
-    f = nullptr;
-    if (r != 0) throw Erro_Escrita(std::string("erro ao escrever: ") + std::strerror(errno));
+    pronta = {xml.caminho, -1, deflacao.tamanho, deflacao.comprimido, deflacao.crc, {}};
   }
 
   // The workbook's bytes, then the sheet's part replaced: libzip copies

@@ -301,6 +301,18 @@ for momento in (r"saida\.xlsx\.validar-ie-\w+\.xml-\w+$",):
               f"SIGTERM: {p.returncode} {erro!r}")
     verificar(sobras("saida") == [], f"SIGTERM ({momento}): sobrou {sobras('saida')}")
 
+# ---- The workbook fixtures (pastas.tsv), which the Windows build is held to --
+planilhas = os.path.join(os.path.dirname(os.path.abspath(__file__)), "planilhas")
+with open(os.path.join(planilhas, "pastas.tsv"), encoding="utf-8") as f:
+    casos = [l.rstrip("\n").split("\t") for l in f if l.strip() and not l.startswith("#")]
+for arquivo, saida, status, *opcoes in casos:
+    r = rodar(os.path.join(planilhas, arquivo), *opcoes, *(["-o", saida] if saida != "-" else []))
+    escrita = saida != "-" and os.path.exists(caminho(saida))
+    verificar(r.returncode == int(status) and escrita == (r.returncode < 2) and (r.returncode < 2 or r.stderr),
+              f"{arquivo} {opcoes} -o {saida}: status {r.returncode}, {r.stderr!r}")
+    if escrita:
+        os.remove(caminho(saida))
+
 if falhas:
     print(f"{len(falhas)} falhas; arquivos em {dir_}")
     sys.exit(1)

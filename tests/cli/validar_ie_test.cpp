@@ -188,7 +188,13 @@ TEST(ValidarIe, LoteDeArquivo) {
   const Execucao falta = rodar({testing::TempDir() + "nao-existe.tsv"});
   EXPECT_EQ(falta.status, 2);
   EXPECT_NE(falta.erros.find("arquivo não encontrado"), std::string::npos);
-  EXPECT_EQ(rodar({testing::TempDir()}).status, 2);  // a folder cannot be read
+  // A folder, told in words (as on Windows).
+  const std::string pasta = testing::TempDir() + "uma-pasta.csv";
+  ::mkdir(pasta.c_str(), 0700);
+  const Execucao de_pasta = rodar({pasta});
+  EXPECT_EQ(de_pasta.status, 2);
+  EXPECT_EQ(de_pasta.erros, "validar-ie: não foi possível abrir " + pasta + ": é uma pasta, não um arquivo\n");
+  EXPECT_EQ(de_pasta.saida, "");
 }
 
 TEST(ValidarIe, Isento) {
@@ -401,11 +407,11 @@ TEST(ValidarIe, EscritaQueFalha) {
   for (const auto& args : modos) {
     const Execucao cheio = rodar(args, "", Destino::cheio);
     EXPECT_EQ(cheio.status, 2) << args[0] << ' ' << args.back();
-    EXPECT_EQ(cheio.erros, "validar-ie: erro ao escrever: " + std::string(std::strerror(ENOSPC)) + "\n");
+    EXPECT_EQ(cheio.erros, "validar-ie: erro ao escrever: não há mais espaço no disco\n");
 
     const Execucao nenhum = rodar(args, "", Destino::nenhum);
     EXPECT_EQ(nenhum.status, 2) << args[0] << ' ' << args.back();
-    EXPECT_EQ(nenhum.erros, "validar-ie: erro ao escrever: " + std::string(std::strerror(EBADF)) + "\n");
+    EXPECT_EQ(nenhum.erros, "validar-ie: erro ao escrever: a saída ou a entrada está fechada\n");
 
     const Execucao sinal = rodar(args, "", Destino::fechado);
     EXPECT_EQ(sinal.sinal, SIGPIPE) << args[0] << ' ' << args.back();
@@ -413,7 +419,7 @@ TEST(ValidarIe, EscritaQueFalha) {
 
     const Execucao sem_sinal = rodar(args, "", Destino::fechado_sem_sinal);
     EXPECT_EQ(sem_sinal.status, 2) << args[0] << ' ' << args.back();
-    EXPECT_EQ(sem_sinal.erros, "validar-ie: erro ao escrever: " + std::string(std::strerror(EPIPE)) + "\n");
+    EXPECT_EQ(sem_sinal.erros, "validar-ie: erro ao escrever: a saída foi fechada pelo programa que a lia\n");
   }
 }
 
@@ -557,7 +563,7 @@ TEST(ValidarIe, LoteParaAoFalharAEscrita) {
       const Filho f = lancar({"-"}, infinita ? ::fileno(yes) : arquivo, cheio);
       const std::string erros = ler_tudo(f.erros);
       EXPECT_EQ(esperar(f.pid), 2);
-      EXPECT_EQ(erros, "validar-ie: erro ao escrever: " + std::string(std::strerror(ENOSPC)) + "\n");
+      EXPECT_EQ(erros, "validar-ie: erro ao escrever: não há mais espaço no disco\n");
       ::close(arquivo);
       if (yes) ::pclose(yes);
     }
@@ -572,7 +578,7 @@ TEST(ValidarIe, LoteParaAoFalharAEscrita) {
     ::close(out[1]);
     const std::string erros = ler_tudo(f.erros);
     EXPECT_EQ(esperar(f.pid), 2);
-    EXPECT_EQ(erros, "validar-ie: erro ao escrever: " + std::string(std::strerror(EPIPE)) + "\n");
+    EXPECT_EQ(erros, "validar-ie: erro ao escrever: a saída foi fechada pelo programa que a lia\n");
     ::pclose(yes);
   }
 }

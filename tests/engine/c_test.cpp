@@ -124,8 +124,10 @@ TEST(InterfaceC, TextosEmBuffersDeTodoTamanho) {
     conferir_texto([&](char* b, std::size_t cap) { return ckie_zeros(c.uf, b, cap); },
                    l ? std::string(l->zeros) : std::string(), CKIE_MAX_INSCRICAO);
     std::string mascaras;
-    for (const ckie::Formato& f : ckie::Formatos_De(c.uf, regras_de(c.regras)))
-      mascaras += (mascaras.empty() ? "" : " ") + std::string(f.mascara);
+    for (const ckie::Formato& f : ckie::Formatos_De(c.uf, regras_de(c.regras))) {
+      if (!mascaras.empty()) mascaras += ' ';
+      mascaras += f.mascara;
+    }
     conferir_texto([&](char* b, std::size_t cap) { return ckie_mascaras(c.uf, c.regras, b, cap); }, mascaras,
                    CKIE_MAX_MASCARAS);
   }

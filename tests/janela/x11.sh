@@ -3,7 +3,7 @@
 # (openbox), both started here and stopped at the end, for what only a window
 # system shows and does: the titles it is given, input through it (xdotool).
 # Exit status 77 (skipped) when they are not installed (scripts/dependencias.sh
-# test installs them); under CI that is a failure.
+# test installs them); under CI, where they are installed for this, 1.
 #   tests/janela/x11.sh PROGRAMA [ARGUMENTOS...]
 set -euo pipefail
 for p in Xvfb openbox xprop xdotool; do

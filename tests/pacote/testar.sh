@@ -132,6 +132,10 @@ bases() {  # BINDIR_DO_SERVIDOR EXTENSAO_SQLITE: each extension used as the READ
 
 if [[ $(id -u) -eq 0 && (${CI:-} == true || ${IE_INSTALAR_PACOTE:-} == 1) ]]; then
   tests/pacote/raiz_limpa.sh "$pacotes"
+elif [[ ${CI:-} == true ]]; then
+  # CI runs as root so that this runs: one that cannot fails.
+  echo "FALHOU: installing each package on a clean root needs root, and CI runs as $(id -un)"
+  exit 1
 else
   echo "== installing each package on a clean root: skipped, it needs root and CI=true or IE_INSTALAR_PACOTE=1"
 fi

@@ -51,10 +51,24 @@ done > "$trabalho/veredictos"
 
 # formata and detecta, one call each.
 # (Fields split on \037, which is no whitespace: an empty number stays a field.)
-tr '\t' '\037' < "$trabalho/casos" | while IFS=$'\037' read -r u ie r; do
-  f=$("$validar" --regras "$r" --formata "$u" "$ie" 2>/dev/null) || f='\N'
-  d=$("$validar" --regras "$r" --detecta "$ie" 2>/dev/null | paste -sd' ') || true
-  printf '%s\t%s\n' "$f" "$d"
-done > "$trabalho/textos"
+# The cases in as many parts as there are processors, each part's calls in
+# a process of its own, put back in order.
+textos() {
+  tr '\t' '\037' | while IFS=$'\037' read -r u ie r; do
+    f=$("$validar" --regras "$r" --formata "$u" "$ie" 2>/dev/null) || f='\N'
+    d=$("$validar" --regras "$r" --detecta "$ie" 2>/dev/null | paste -sd' ') || true
+    printf '%s\t%s\n' "$f" "$d"
+  done
+}
+partes=$(nproc)
+split -n "l/$partes" -d -a 3 "$trabalho/casos" "$trabalho/parte."
+pids=()
+for p in "$trabalho"/parte.*; do
+  textos <"$p" >"$p.textos" &
+  pids+=($!)
+done
+for p in "${pids[@]}"; do wait "$p"; done
+cat "$trabalho"/parte.*.textos > "$trabalho/textos"
+[[ $(wc -l < "$trabalho/textos") -eq $(wc -l < "$trabalho/casos") ]]
 
 paste "$trabalho/casos" "$trabalho/veredictos" "$trabalho/textos"

@@ -16,18 +16,23 @@ silencio() { "$@" >"$trabalho/log" 2>&1 || { cat "$trabalho/log"; return 1; }; }
 falhas=0
 falhou() { echo "FALHOU: $*"; falhas=$((falhas + 1)); }
 
-echo "== Windows: cross-compiled with mingw-w64 (preset windows)"
+echo "== Windows: cross-compiled with mingw-w64 (preset windows), with the page of the preset web"
+if [[ ! -f build/web/validador-ie.html ]]; then
+  silencio cmake --preset web
+  silencio cmake --build --preset web -j "${IE_TAREFAS:-4}"
+fi
 silencio cmake --preset windows
 silencio cmake --build --preset windows -j "${IE_TAREFAS:-4}"
 build=$fonte/build/windows
 versao=$(sed -n 's/^set(CKIE_VERSAO \(.*\))$/\1/p' src/CKIE/versao.cmake)
 objdump=x86_64-w64-mingw32-objdump
+gcc=x86_64-w64-mingw32-gcc-posix
 
 echo "== Windows: only Windows' own DLLs are needed"
 for f in "$build/src/cli/validar-ie.exe" "$build/src/CKIE/ckie.dll"; do
   while read -r dll; do
     case ${dll,,} in
-      kernel32.dll | msvcrt.dll | shell32.dll) ;;
+      kernel32.dll | msvcrt.dll | shell32.dll | advapi32.dll) ;;
       *) falhou "$(basename "$f") needs $dll" ;;
     esac
   done < <("$objdump" -p "$f" | sed -n 's/^\tDLL Name: //p')
@@ -45,19 +50,51 @@ echo "== Windows: the zip"
 zip=$build/zip/validar-ie-$versao-win64.zip
 (cd "$trabalho" && cmake -E tar xf "$zip")
 pasta=$trabalho/validar-ie-$versao-win64
-esperados="./LEIA-ME.txt ./LICENSE.txt ./ckie.dll ./include/ckie_c.h ./include/ckie_versao.h ./lib/ckie.def ./lib/libckie.dll.a ./validar-ie.exe"
-cmp -s LICENSE "$pasta/LICENSE.txt" || falhou "LICENSE.txt is not the tree's LICENSE"
+esperados="./LEIA-ME.txt ./LICENSE.txt ./ckie.dll ./include/ckie_c.h ./include/ckie_versao.h ./lib/ckie.def ./lib/libckie.dll.a"
+esperados+=" ./licencas/expat.txt ./licencas/libzip.txt ./licencas/zlib.txt ./validador-ie.html ./validar-ie.exe"
+esperados+=" ./x86/ckie.dll ./x86/libckie.dll.a"
+cmp -s build/web/validador-ie.html "$pasta/validador-ie.html" || falhou "validador-ie.html is not the page of the preset web"
 [[ $(cd "$pasta" && find . -type f | LC_ALL=C sort | tr '\n' ' ') == "$esperados " ]] ||
   falhou "the zip holds: $(cd "$pasta" && find . -type f | LC_ALL=C sort | tr '\n' ' ')"
-# For Notepad: every line of LEIA-ME.txt ends in CR LF.
-[[ $(grep -c $'\r$' "$pasta/LEIA-ME.txt") == $(wc -l <"$pasta/LEIA-ME.txt") ]] || falhou "LEIA-ME.txt has lines without CR LF"
+# For Notepad, old ones too: UTF-8 with its mark, every line ending in CR LF.
+sem_marca() { tail -c +4 "$1" | tr -d '\r'; }
+for texto in LEIA-ME.txt LICENSE.txt licencas/zlib.txt licencas/expat.txt licencas/libzip.txt; do
+  [[ $(head -c 3 "$pasta/$texto" | od -An -tx1 | tr -d ' ') == efbbbf ]] || falhou "$texto does not begin with UTF-8's mark"
+  [[ $(grep -c $'\r$' "$pasta/$texto") == $(wc -l <"$pasta/$texto") ]] || falhou "$texto has lines without CR LF"
+done
+cmp -s LICENSE <(sem_marca "$pasta/LICENSE.txt") || falhou "LICENSE.txt is not the tree's LICENSE"
+cmp -s "$build/terceiros/fontes/libzip/LICENSE" <(sem_marca "$pasta/licencas/libzip.txt") ||
+  falhou "licencas/libzip.txt is not libzip's LICENSE"
 grep -q "Validador de IE $versao" "$pasta/LEIA-ME.txt" || falhou "LEIA-ME.txt does not name version $versao"
+
+echo "== Windows: versions and icons; the 32-bit ckie.dll, its functions stdcall for VBA"
+# The resource types at the top of each file's table: 3 icon, 14 its group,
+# 16 version, 24 manifest.
+tipos() { "$objdump" -p "$1" | sed -n '/The .rsrc Resource Directory/,/^$/ s/^[0-9a-f]\{3\}   Entry: ID: 0x0*\([0-9a-f]*\),.*/\1/p' | tr '\n' ' '; }
+for f in validar-ie.exe:"3 e 10 18 " ckie.dll:"3 e 10 " x86/ckie.dll:"3 e 10 "; do
+  arquivo=${f%%:*}
+  [[ $(tipos "$pasta/$arquivo") == "${f#*:}" ]] || falhou "$arquivo: resources $(tipos "$pasta/$arquivo")"
+  strings -el "$pasta/$arquivo" | grep -qx "Validador de IE: .*" || falhou "$arquivo: no description"
+  [[ $(strings -el "$pasta/$arquivo" | grep -A1 -x FileVersion | tail -n 1) == "$versao" ]] || falhou "$arquivo: not version $versao"
+done
+[[ $(file -b "$pasta/x86/ckie.dll") == "PE32 executable (DLL)"*"Intel 80386"* ]] || falhou "x86/ckie.dll: $(file -b "$pasta/x86/ckie.dll")"
+exportadas32=$(i686-w64-mingw32-objdump -p "$pasta/x86/ckie.dll" | sed -n '/\[Ordinal\/Name Pointer\] Table/,/^$/ s/^\t\[ *[0-9]*\] //p')
+[[ $exportadas32 == "$declaradas" ]] || falhou "x86/ckie.dll exports: $exportadas32"
+# stdcall, as its decorated names in the unstripped build tell (_ckie_validar@12).
+chamadas=$(i686-w64-mingw32-objdump -t "$build/ckie32/ckie/ckie.dll" | sed -n 's/.* _\(ckie_[a-z_]*\)@[0-9]*$/\1/p' | sort -u)
+[[ $chamadas == "$declaradas" ]] || falhou "x86/ckie.dll: not stdcall: $(comm -13 <(echo "$chamadas") <(echo "$declaradas") | tr '\n' ' ')"
+for dll in "$pasta/x86/ckie.dll"; do
+  while read -r d; do
+    case ${d,,} in kernel32.dll | msvcrt.dll) ;; *) falhou "x86/ckie.dll needs $d" ;; esac
+  done < <(i686-w64-mingw32-objdump -p "$dll" | sed -n 's/^\tDLL Name: //p')
+done
 
 # wine, in a prefix of its own kept in build/ (made once, by wineboot: some
 # seconds), with no window, no Gecko or Mono to install, and the arguments in
 # UTF-8.
 export WINEPREFIX=$fonte/build/wine WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" LC_ALL=C.UTF-8
 fim() {
+  tmux -L "validar-ie-$$" kill-server 2>/dev/null || true  # this test's own
   wineserver -k 2>/dev/null || true  # this prefix's server alone
   rm -rf "$trabalho"
 }
@@ -73,6 +110,12 @@ iniciar() {
 }
 # A prefix left half made (a run stopped during wineboot) is made anew.
 if ! iniciar >"$trabalho/log" 2>&1 && ! { wineserver -k; rm -rf "$WINEPREFIX"; iniciar; } >"$trabalho/log" 2>&1; then
+  # In CI wine is installed for this test: one that cannot run fails.
+  if [[ ${CI:-} == true ]]; then
+    echo "FALHOU: wine cannot start, so validar-ie.exe and ckie.dll were built and checked but not run:"
+    cat "$trabalho/log"
+    exit 1
+  fi
   echo "SKIP: wine cannot start here, so validar-ie.exe and ckie.dll were built and checked but not run:"
   cat "$trabalho/log"
   exit "$((falhas > 0))"
@@ -109,7 +152,7 @@ casos=(
   "SP 790.443.516.292" "--explica AC 01.649.858/463-84" "SP ISENTO" "XX ISENTO" "--mascara PE"
   "--gera BA 3 --semente 7" "--gera SP 500 --semente 11 --so-digitos" "--gera=RS 40 --semente=5 --regras classicas"
   "--detecta 0722971028236" "--formata PE 18100100000049" "--formata SP P011004243002" "--formata PE 123"
-  "--regras classicas PE 0321418-40" "--explica SP P-01100424.4/002" "SP ..." "--help" "--version"
+  "--regras classicas PE 0321418-40" "--explica SP P-01100424.4/002" "SP ..." "--version"
   "--opcao-desconhecida" "SP" "nao_existe.csv" "-j 0 -" "SP 1 2"
 )
 cd "$trabalho"  # where no file is named SP
@@ -134,6 +177,47 @@ for p in "${planilhas[@]}"; do
   done
 done
 cd "$fonte"
+
+echo "== Windows under wine: the workbooks, read and written as on Linux"
+# Each case of pastas.tsv run by both programs in a folder of their own: the
+# status, both outputs and the file written the same (a workbook's parts
+# compared one by one: its zip's dates are the time it was written).
+mapfile -t pastas < <(grep -v -e '^#' -e '^$' tests/cli/planilhas/pastas.tsv)
+for lado in linux windows; do
+  mkdir -p "$trabalho/$lado"
+  (cd tests/cli/planilhas && cp clientes.xlsx prefixada.xlsx clientes.ods clientes_libreoffice.xlsx cortada.xlsx \
+    antiga.xls senha.ods texto.docx "$trabalho/$lado/")
+done
+for p in "${pastas[@]}"; do
+  IFS=$'\t' read -ra campos <<<"$p"
+  arquivo=${campos[0]} saida=${campos[1]}
+  args=("$arquivo" "${campos[@]:3}")
+  [[ $saida != - ]] && args+=(-o "$saida")
+  s_linux=0 s_windows=0
+  (cd "$trabalho/linux" && "$linux" "${args[@]}" </dev/null >../linux.out 2>../linux.err) || s_linux=$?
+  (cd "$trabalho/windows" && wine "$exe" "${args[@]}" </dev/null >../windows.out 2>../windows.err) || s_windows=$?
+  igual=true
+  [[ $s_linux == "$s_windows" ]] && cmp -s "$trabalho/linux.out" "$trabalho/windows.out" &&
+    cmp -s "$trabalho/linux.err" "$trabalho/windows.err" || igual=false
+  if [[ $saida != - && ( -e $trabalho/linux/$saida || -e $trabalho/windows/$saida ) ]]; then
+    python3 - "$trabalho/linux/$saida" "$trabalho/windows/$saida" <<'PY' || igual=false
+import sys, zipfile
+a, b = sys.argv[1:]
+if not zipfile.is_zipfile(a):
+    sys.exit(open(a, "rb").read() != open(b, "rb").read())
+def partes(n):
+    with zipfile.ZipFile(n) as z:
+        return [(i.filename, i.compress_type, i.CRC, z.read(i)) for i in z.infolist()]
+sys.exit(partes(a) != partes(b))
+PY
+    rm -f "$trabalho/linux/$saida" "$trabalho/windows/$saida"
+  fi
+  [[ $(ls "$trabalho/windows" | wc -l) == 8 ]] || igual=false  # nothing left behind
+  $igual || {
+    falhou "validar-ie ${args[*]}: status $s_linux and $s_windows"
+    diff "$trabalho/linux.err" "$trabalho/windows.err" | head -n 6 || true
+  }
+done
 
 echo "== Windows under wine: a file of many blocks, -j 4 and the default (every processor) as -j 1"
 grande=$trabalho/grande.csv
@@ -201,11 +285,102 @@ for j in 1 4; do
   [[ $registros -gt 0 && $inteiros == "$registros" && $(tail -c 1 "$trabalho/sinal.out" | od -An -c) == *'\n' ]] ||
     falhou "-j $j, Ctrl-C: $inteiros whole records of $registros lines"
   [[ $(cat "$trabalho/sinal.err") == "validar-ie: $registros linhas: $registros valida, 0 invalida, 0 erro, 0 isento
-validar-ie: interrompido pelo sinal 2" ]] || falhou "-j $j, Ctrl-C: $(cat "$trabalho/sinal.err")"
+validar-ie: interrompido por Ctrl-C" ]] || falhou "-j $j, Ctrl-C: $(cat "$trabalho/sinal.err")"
 done
 
+echo "== Windows under wine: the words of Windows"
+# The help of this build, also as /?: Ctrl-C, not the signals of Linux.
+wine "$exe" --help >"$trabalho/ajuda" 2>&1 || falhou "--help: status $?"
+wine "$exe" /? >"$trabalho/ajuda2" 2>&1 || falhou "/?: status $?"
+cmp -s "$trabalho/ajuda" "$trabalho/ajuda2" || falhou "/? is not --help"
+grep -q "interrompido por Ctrl-C, 130" "$trabalho/ajuda" || falhou "--help does not speak of Ctrl-C"
+grep -q -e SIGPIPE -e "INT, TERM" "$trabalho/ajuda" && falhou "--help speaks of the signals of Linux"
+grep -q -- "-h, --help, /?" "$trabalho/ajuda" || falhou "--help does not name /?"
+# A folder; a file another program holds open, to read and as -o's target;
+# a pipe closed by its reader. (segurar.exe holds a file open, shared with
+# no one, until its input ends.)
+"$gcc" -std=c11 -Wall -Wextra -Werror -municode tests/windows/segurar.c -o "$trabalho/segurar.exe"
+cd "$trabalho"
+mkdir -p "uma pasta"
+cp "$fonte/tests/cli/planilhas/clientes.xlsx" clientes.xlsx
+printf 'SP;790443516292\n' >segura.csv
+printf 'x' >segura.xlsx
+esperar_palavras() {  # ARGS... -- what stderr says
+  local args=() s=0
+  while [[ $1 != -- ]]; do args+=("$1"); shift; done
+  shift
+  wine "$exe" "${args[@]}" </dev/null >/dev/null 2>"$trabalho/palavras.err" || s=$?
+  [[ $s == 2 && $(cat "$trabalho/palavras.err") == "$1" ]] || falhou "validar-ie ${args[*]}: $s, $(cat "$trabalho/palavras.err")"
+}
+esperar_palavras "uma pasta" -- "validar-ie: não foi possível abrir uma pasta: é uma pasta, não um arquivo"
+{ sleep 20; } | wine "$trabalho/segurar.exe" segura.csv segura.xlsx &
+segurando=$!
+for _ in $(seq 100); do [[ -f segurando ]] && break; sleep 0.1; done
+[[ -f segurando ]] || falhou "segurar.exe did not start"
+esperar_palavras segura.csv -- "validar-ie: não foi possível abrir segura.csv: o arquivo está aberto em outro programa"
+esperar_palavras clientes.xlsx -o segura.xlsx -- "validar-ie: 5 linhas: 2 valida, 2 invalida, 0 erro, 1 isento
+validar-ie: erro ao escrever segura.xlsx: o arquivo está aberto em outro programa"
+ls segura.xlsx.* 2>/dev/null && falhou "-o over a file held open left its temporary behind"
+kill "$segurando" 2>/dev/null || true
+wait "$segurando" 2>/dev/null || true
+{ s=0; wine "$exe" --gera SP 2000000 2>"$trabalho/cano.err" || s=$?; echo "$s" >"$trabalho/cano.status"; } | head -n 1 >/dev/null
+[[ $(cat "$trabalho/cano.status") == 2 &&
+   $(cat "$trabalho/cano.err") == "validar-ie: erro ao escrever: a saída foi fechada pelo programa que a lia" ]] ||
+  falhou "a closed pipe: $(cat "$trabalho/cano.status") $(cat "$trabalho/cano.err")"
+grep -q -i -e "denied" -e "error" -e "pipe" "$trabalho/cano.err" "$trabalho/palavras.err" && falhou "English in a message"
+cd "$fonte"
+
+echo "== Windows under wine: a console, as a clerk's (tmux's terminal)"
+# The records of a Windows-1252 file read right in a console; started with
+# no argument in a console of its own (as a double-click starts it), how to
+# use it, until Enter.
+tmux_=(tmux -u -L "validar-ie-$$" -f /dev/null)
+tela() { "${tmux_[@]}" capture-pane -p -t teste; }
+esperar_tela() {  # TEXT: waits up to 30 s for it on the screen
+  for _ in $(seq 300); do tela | grep -qF -- "$1" && return 0; sleep 0.1; done
+  return 1
+}
+"${tmux_[@]}" new-session -d -s teste -x 150 -y 40 \
+  "cd '$fonte/tests/cli/planilhas' && wine '$exe' cp1252.csv; echo \"fim: \$?\"; sleep 60"
+esperar_tela "fim: 1" || falhou "cp1252.csv in a console: $(tela)"
+tela | grep -qF "Açougue São João;790.443.516.292;São Paulo;entrega às 7h;valida" ||
+  falhou "cp1252.csv in a console does not read right: $(tela | head -n 3)"
+"${tmux_[@]}" kill-session -t teste
+"${tmux_[@]}" new-session -d -s teste -x 150 -y 40 "wine '$exe'; echo \"fim: \$?\"; sleep 60"
+esperar_tela "Tecle Enter para fechar esta janela." || falhou "no argument, its own console: $(tela)"
+sleep 1
+tela | grep -q "fim:" && falhou "no argument, its own console: it did not wait for Enter"
+"${tmux_[@]}" send-keys -t teste Enter
+esperar_tela "fim: 0" || falhou "no argument, its own console: Enter did not end it: $(tela)"
+tela | grep -qF "validar-ie clientes.xlsx -o conferidos.xlsx" || falhou "no argument, its own console: $(tela)"
+"${tmux_[@]}" kill-server
+
+echo "== Windows under wine: the installer, for the user alone, installed and removed"
+# What is on the user's side of the prefix, and in the user's registry.
+usuario() {
+  (cd "$WINEPREFIX/drive_c/users" && find . | grep -v -e '/Temp/' -e '/Temp$' | LC_ALL=C sort)
+  wine reg query 'HKCU\Environment' 2>&1 | grep -iv -e '^ *te\?mp ' || true
+  wine reg query 'HKCU\Software\Validador de IE' 2>&1 || true
+}
+msi=$build/validador-ie-$versao.msi
+pasta_do_usuario() { winepath -u "$(wine cmd /c "echo %$1%" | tr -d '\r\n')" | tr -d '\n'; }
+menu="$(pasta_do_usuario APPDATA)/Microsoft/Windows/Start Menu/Programs/Validador de IE"
+instalada="$(pasta_do_usuario LOCALAPPDATA)/Programs/Validador de IE"
+usuario >"$trabalho/antes"
+wine msiexec /i "$msi" /qn || falhou "msiexec /i: status $?"
+for f in validar-ie.exe ckie.dll validador-ie.html LEIA-ME.txt LICENSE.txt licencas/zlib.txt licencas/expat.txt licencas/libzip.txt; do
+  [[ -f $instalada/$f ]] || falhou "installed: no $f"
+done
+[[ -f "$menu/Validador de IE no navegador.lnk" ]] || falhou "no shortcut to the page: $(ls "$menu" 2>&1)"
+strings -el "$menu/Validador de IE no navegador.lnk" | grep -qx validador-ie.html || falhou "the page's shortcut does not open it"
+# On the PATH of a new process, from the user's environment.
+[[ $(wine cmd /c "validar-ie --version" 2>&1 | tr -d '\r') == "validar-ie $versao" ]] ||
+  falhou "validar-ie is not on the user's PATH: $(wine reg query 'HKCU\Environment' 2>&1)"
+wine msiexec /x "$msi" /qn || falhou "msiexec /x: status $?"
+usuario >"$trabalho/depois"
+diff "$trabalho/antes" "$trabalho/depois" >"$trabalho/sobras" || falhou "removed, it left: $(head -n 20 "$trabalho/sobras")"
+
 echo "== Windows under wine: a C11 program linking ckie.dll, through its import library and through ckie.def"
-gcc=x86_64-w64-mingw32-gcc-posix
 casos=$fonte/tests/consumidor/casos.c
 "$gcc" -std=c11 -Wall -Wextra -Werror -I"$pasta/include" "$casos" -L"$pasta/lib" -lckie -o "$pasta/casos_c.exe"
 x86_64-w64-mingw32-dlltool -d "$pasta/lib/ckie.def" -l "$trabalho/ckie_def.a"

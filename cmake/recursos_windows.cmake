@@ -1,0 +1,48 @@
+# Windows resources for a program or DLL: its version and description, as
+# Explorer's Properties shows them, the icon drawn from data/validador-ie.svg,
+# and, given, its manifest.
+#   ie_recursos_windows(ALVO "Descrição" [MANIFESTO arquivo.manifest])
+find_package(Python3 REQUIRED COMPONENTS Interpreter)
+get_filename_component(_raiz ${CMAKE_CURRENT_LIST_DIR}/.. ABSOLUTE)
+set(IE_RECURSOS_MODELO ${_raiz}/src/windows/recursos.rc.in)
+set(IE_ICONE ${PROJECT_BINARY_DIR}/validador-ie.ico)
+add_custom_command(OUTPUT ${IE_ICONE}
+  COMMAND Python3::Interpreter ${_raiz}/src/windows/icone.py ${_raiz}/data/validador-ie.svg ${IE_ICONE}
+  DEPENDS ${_raiz}/src/windows/icone.py ${_raiz}/data/validador-ie.svg
+  COMMENT "Drawing the icon")
+add_custom_target(ie_icone DEPENDS ${IE_ICONE})
+
+function(ie_recursos_windows alvo descricao)
+  cmake_parse_arguments(PARSE_ARGV 2 _r "" "MANIFESTO" "")
+  get_target_property(_tipo ${alvo} TYPE)
+  get_target_property(_nome ${alvo} OUTPUT_NAME)
+  if(NOT _nome)
+    set(_nome ${alvo})
+  endif()
+  set(NOME ${_nome})
+  set(DESCRICAO ${descricao})
+  set(ICONE ${IE_ICONE})
+  string(REPLACE "." ";" _v ${PROJECT_VERSION})
+  list(GET _v 0 V1)
+  list(GET _v 1 V2)
+  list(GET _v 2 V3)
+  if(_tipo STREQUAL "EXECUTABLE")
+    set(ARQUIVO ${_nome}.exe)
+    set(TIPO VFT_APP)
+  else()
+    set(ARQUIVO ${_nome}.dll)
+    set(TIPO VFT_DLL)
+  endif()
+  set(MANIFESTO_LINHA "")
+  set(MANIFESTO_COMENTARIO "")
+  if(_r_MANIFESTO)
+    # Resource 1 of type 24 (RT_MANIFEST), read as the process starts.
+    set(MANIFESTO_LINHA "1 24 \"${_r_MANIFESTO}\"")
+    set(MANIFESTO_COMENTARIO " and its manifest")
+  endif()
+  set(_rc ${CMAKE_CURRENT_BINARY_DIR}/${alvo}_recursos.rc)
+  configure_file(${IE_RECURSOS_MODELO} ${_rc} @ONLY)
+  target_sources(${alvo} PRIVATE ${_rc})
+  set_source_files_properties(${_rc} PROPERTIES OBJECT_DEPENDS "${IE_ICONE};${_r_MANIFESTO}")
+  add_dependencies(${alvo} ie_icone)
+endfunction()
