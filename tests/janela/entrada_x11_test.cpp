@@ -2,16 +2,9 @@
 // starts both), its input real: xdotool moves the pointer, clicks and types
 // through the server, and Ctrl+V pastes from the X clipboard. Then
 // validador-ie itself, started with and without --regras classicas.
-#include <QClipboard>
-#include <QLineEdit>
 #include <QProcess>
-#include <QPushButton>
-#include <QtTest>
 
-#include "TCaixa_Combinada.h"
-#include "TCampo_Mascarado.h"
-#include "caixas.h"
-#include "validar.h"
+#include "janela.h"
 
 namespace {
 
@@ -32,21 +25,9 @@ int xdotool(const QStringList& argumentos, int espera = 10000) {
 
 }  // namespace
 
-class Entrada_X11 : public QObject {
+class Entrada_X11 : public Com_Janela {
   Q_OBJECT
 
-  TForm1* form = nullptr;
-
-  void abrir(ckie::Regras regras) {
-    delete form;
-    form = new TForm1(regras);
-    Form1 = form;
-    form->show();
-    QVERIFY(QTest::qWaitForWindowExposed(form));
-    form->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(form));
-  }
-  QString exibido() const { return form->MaskEdit1->QLineEdit::text(); }
   // A click at `onde` in `w`, by the pointer, through the server.
   void clicar(QWidget* w, QPoint onde) {
     const QPoint p = w->mapTo(form, onde);
@@ -76,10 +57,7 @@ class Entrada_X11 : public QObject {
     Preparar_Aplicacao();
   }
   void init() { abrir(ckie::Regras::vigentes); }
-  void cleanup() {
-    delete form;
-    form = nullptr;
-  }
+  void cleanup() { fechar(); }
 
   void peDeNoveDigitosDigitado() {
     clicar(form->MaskEdit1);

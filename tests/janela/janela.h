@@ -50,6 +50,7 @@ class Com_Janela : public QObject {
     form = new TForm1(regras);
     Form1 = form;
     form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form));
     form->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(form));
   }
