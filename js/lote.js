@@ -7,7 +7,7 @@
 // (validador-ie) needs none of it.
 // Texts are written as UTF-8 straight into the module's memory, in pieces of
 // at most a few MiB, so that its memory stays small whatever the input.
-import { codigo, indiceEstado, opcoesDe, regrasDe, texto, tipo } from './motor.js';
+import { codigo, estados, indiceEstado, opcoesDe, regrasDe, texto, tipo } from './motor.js';
 
 const WASM = '@WASM@';
 const PEDACO = 1 << 22;  // the batch's input, and the lines and lists, 4 MiB at a time

@@ -23,12 +23,16 @@ function opcoesDe(o, funcao) {
   return o;
 }
 
-// 1 the rules in force (the default, as validar-ie's), 0 the classic ones.
+// 1 the rules in force (the default, as validar-ie's), 0 the classic ones;
+// their names read as the engine's Ler_Regras reads them: in any case, with
+// or without the accent ("Clássicas").
 function regrasDe(o, funcao) {
   if (o === undefined) return 1;
   const r = opcoesDe(o, funcao).regras;
   if (r === undefined || r === 'vigentes') return 1;
-  if (r === 'classicas') return 0;
+  const t = typeof r === 'string' && r.length <= 9 ? r.replace(/[A-Z]/g, (c) => c.toLowerCase()).replace(/[áÁ]/g, 'a') : '';
+  if (t === 'vigentes') return 1;
+  if (t === 'classicas') return 0;
   throw new TypeError(`validador-ie: ${funcao}: regras deve ser 'vigentes' ou 'classicas', não ${JSON.stringify(r) ?? tipo(r)}`);
 }
 

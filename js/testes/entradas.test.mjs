@@ -82,6 +82,10 @@ const CASOS = [
   [() => V.gerar('AC', { semente: -1 }), TypeError],
   [() => V.gerar('AC', { semente: 1.5 }), TypeError],
   [() => V.gerar('AC', { semente: 2n ** 64n }), TypeError],
+  // Rule sets' names as the engine reads them: any case, with or without the accent.
+  [() => ['CLÁSSICAS', 'Clássicas', 'classicas', 'Vigentes', 'VIGENTES'].map((regras) => V.validar('0321418-40', 'PE', { regras })),
+    [false, false, false, true, true]],
+  [() => V.validar('0321418-40', 'PE', { regras: 'clássica' }), TypeError],
   [() => V.gerar('AC', { semente: 2 ** 64 }), TypeError],  // 2 ** 64 - 1 as a number is 2 ** 64
   [() => V.gerar('SP', { semente: 2 ** 63 }) === V.gerar('SP', { semente: 2n ** 63n }), true],
   [() => V.gerar('SP', { semente: 2 ** 64 - 2048 }) === V.gerar('SP', { semente: 2n ** 64n - 2048n }), true],

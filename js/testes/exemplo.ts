@@ -4,13 +4,13 @@
 import { analisar, detectar, estados, formatar, gerar, iniciar, lerEstado, mascara, mascaras, validar, zeros } from 'validador-ie';
 import type { Analise, Estado, Regras, Veredito } from 'validador-ie';
 import { CampoMascarado, Tabela, conferirLote, iniciar as carregar, validarLinhas, validarMuitos } from 'validador-ie/lote';
-import type { Colunas, Contagem, OpcoesLinhas, OpcoesLote, OpcoesTabela, Resultado } from 'validador-ie/lote';
+import type { Colunas, Contagem, Edicao, OpcoesLinhas, OpcoesLote, OpcoesTabela, Resultado } from 'validador-ie/lote';
 
 export async function exemplo(arquivo: ReadableStream<Uint8Array>): Promise<number> {
   await iniciar();
   await carregar();
   const regras: Regras = 'classicas';
-  const uf: Estado = estados()[24];
+  const sp: Estado = estados()[24];
   const lido: Estado | null = lerEstado('São Paulo');
   const achados: Estado[] = detectar('0100482300112', { regras });
   const completa: boolean = validar('60000015', 'CE', { completarZeros: true });
@@ -31,6 +31,9 @@ export async function exemplo(arquivo: ReadableStream<Uint8Array>): Promise<numb
   const campo = new CampoMascarado('00.0.000.0000000-0');
   const cursor: number = campo.digitar(0, '1', false) + campo.apagarAntes(1) + campo.primeiraLacuna;
   const mostrado: string = campo.exibido + campo.texto + campo.digitosMantidos;
+  const uf: string = campo.definirEstado('pernambuco', { regras }) + campo.mascaras.join(' ');
+  const e: Edicao = campo.colar(0, campo.clicar(3), '0321418-40');
+  const editou: boolean = e.mudou && !e.recusou && campo.inserir(e.cursor, e.cursor, '1').cursor > 0 && !campo.excluir(0, 1, true).recusou;
   campo.fim();
   const ot: OpcoesTabela = { uf: 'B', ie: 3, explica: true, regras };
   const tabela = new Tabela(ot);
@@ -61,6 +64,7 @@ export async function exemplo(arquivo: ReadableStream<Uint8Array>): Promise<numb
   // @ts-expect-error the shown text is read-only
   campo.exibido = '';
 
-  return Number(ok) + uf.length + (lido ?? '').length + achados.length + Number(completa) + nenhum.length + certo.length + v.length + textos.length + bytes[0] + mesmos.length + linhas.length + t.saida.length + b.saida.length + c.valida +
-    (await p).saida.length + s.length + cursor + mostrado.length + col.uf + novas.length + ct.valida;
+  return Number(ok) + sp.length + (lido ?? '').length + achados.length + Number(completa) + nenhum.length + certo.length + v.length +
+    textos.length + bytes[0] + mesmos.length + linhas.length + t.saida.length + b.saida.length + c.valida +
+    (await p).saida.length + s.length + cursor + mostrado.length + uf.length + Number(editou) + col.uf + novas.length + ct.valida;
 }
