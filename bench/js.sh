@@ -25,7 +25,7 @@ ln -sfn "$PWD/build/web/npm" "$dir/node_modules/validador-ie"
 [[ -s $dir/$linhas.tsv ]] || build/release/bench/gerar_lote "$linhas" > "$dir/$linhas.tsv"
 
 # The weight: what npm install downloads, and what a bundle of each use holds.
-tgz=$(ls build/web/validador-ie-*.tgz)
+tgz=$(ls -t build/web/validador-ie-*.tgz | head -1)
 echo "tarball $(basename "$tgz"): $(stat -c %s "$tgz") bytes"
 echo
 echo '| Bundle (esbuild --minify, ES2020) | Bytes | Gzipped |'
