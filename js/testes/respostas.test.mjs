@@ -3,29 +3,14 @@
 // conferirLote, Tabela, validarLinhas and validarMuitos, each against the
 // table's verdict and reason.
 import assert from 'node:assert/strict';
-import { readFileSync } from 'node:fs';
 import { join } from 'node:path';
-import { fileURLToPath, pathToFileURL } from 'node:url';
+import { pathToFileURL } from 'node:url';
 import { after, before, test } from 'node:test';
 
+import { lerRespostas } from '../../tests/respostas/respostas.mjs';
 import { projeto } from './instalar.mjs';
 
-const TABELA = fileURLToPath(new URL('../../tests/respostas/casos.tsv', import.meta.url));
-
-// The rows after the '#' line: every field as it stands, blanks and \N too.
-function respostas() {
-  const [cabeca, ...linhas] = readFileSync(TABELA, 'utf8').split('\n');
-  assert.ok(cabeca.startsWith('#'));
-  if (linhas.at(-1) === '') linhas.pop();
-  return linhas.map((l) => {
-    const c = l.split('\t');
-    assert.equal(c.length, 5, l);
-    const [uf, ie, regras, veredito, motivo] = c;
-    assert.ok(regras === 'vigentes' || regras === 'classicas', l);
-    return { uf, ie, regras, veredito, motivo, nome: `«${uf}» «${ie}» ${regras}` };
-  });
-}
-const LINHAS = respostas();
+const LINHAS = lerRespostas();
 const DE = (regras) => LINHAS.filter((r) => r.regras === regras);
 
 let p, V;

@@ -1,7 +1,8 @@
 // The table every face answers (casos.tsv): a state and a number as people
 // write them, a rule set, and the verdict and reason every face gives. Read
 // whole by the tests of each face in C++ (the engine, its C interface,
-// validar-ie, the component); the other faces' tests read the same file.
+// validar-ie, the component); respostas.mjs reads it for JavaScript, and the
+// SQL and consumer tests read it themselves.
 #pragma once
 
 #include <fstream>
