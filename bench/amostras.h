@@ -30,8 +30,10 @@ inline std::vector<Amostra> amostras(std::size_t quantas, std::uint32_t semente)
     for (char& c : s) c = static_cast<char>('0' + aleatorio() % 10);
     return s;
   };
-  // Valid numbers of each state, found by trying every pair of last digits;
-  // SP's first check digit (digit 9) is left to chance.
+  // Valid numbers of each state in its layout by the classic rules (the
+  // workload the figures have always been measured on), found by trying
+  // every pair of last digits; SP's first check digit (digit 9) is left to
+  // chance.
   std::vector<std::vector<std::string>> validos(Estados.size());
   for (std::size_t e = 0; e < Estados.size(); ++e) {
     const std::size_t n = Layout_De(Estados[e])->zeros.size();
@@ -40,7 +42,7 @@ inline std::vector<Amostra> amostras(std::size_t quantas, std::uint32_t semente)
       for (int v = 0; v < 100; ++v) {
         s[n - 2] = static_cast<char>('0' + v / 10);
         s[n - 1] = static_cast<char>('0' + v % 10);
-        if (Validar_Estado(s, Estados[e])) {
+        if (Validar_Estado(s, Estados[e], Regras::classicas)) {
           validos[e].push_back(s);
           break;
         }

@@ -45,8 +45,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* dados, std::size_t n) 
 
   const ckie::Veredito v = ckie::Validar(numero, uf, r);
   const ckie_resultado c = ckie_validar(s, u, regras);
-  if (c != (v == ckie::Veredito::valida ? CKIE_VALIDA : v == ckie::Veredito::invalida ? CKIE_INVALIDA : CKIE_SEM_DIGITOS))
-    std::abort();
+  const bool recusado = v == ckie::Veredito::invalida || (v == ckie::Veredito::erro && ckie::Ler_Estado(uf) < 0);
+  if (c != (v == ckie::Veredito::valida ? CKIE_VALIDA : recusado ? CKIE_INVALIDA : CKIE_SEM_DIGITOS)) std::abort();
+  const char* palavra = ckie_veredito(s, u, regras);
+  if (palavra == nullptr || ckie::Palavra(v) != palavra) std::abort();
+  if (ckie_ler_estado(u) != ckie::Ler_Estado(uf) || ckie_ler_estado(s) != ckie::Ler_Estado(numero)) std::abort();
   if (conferir([&](char* b, std::size_t cap) { return ckie_explicar(s, u, regras, b, cap); }, CKIE_MAX_EXPLICACAO) !=
       ckie::Explicar(ckie::Analisar(numero, uf, r)))
     std::abort();
@@ -55,8 +58,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* dados, std::size_t n) 
       std::string_view(f, ckie::Formatar(numero, uf, f, r)))
     std::abort();
   if (conferir([&](char* b, std::size_t cap) { return ckie_mascara(u, b, cap); }) != ckie::Mascara(uf)) std::abort();
-  const ckie::Layout* l = ckie::Layout_De(numero);  // any text as a state code
-  if (conferir([&](char* b, std::size_t cap) { return ckie_zeros(s, b, cap); }) != (l ? l->zeros : "")) std::abort();
+  const int e = ckie::Ler_Estado(numero);  // any text as a state
+  const std::string_view zeros = e < 0 ? "" : ckie::Layout_De(ckie::Estados[static_cast<std::size_t>(e)])->zeros;
+  if (conferir([&](char* b, std::size_t cap) { return ckie_zeros(s, b, cap); }) != zeros) std::abort();
+  std::string mascaras;
+  for (const ckie::Formato& f : ckie::Formatos_De(numero, r)) {
+    if (!mascaras.empty()) mascaras += ' ';
+    mascaras += f.mascara;
+  }
+  if (conferir([&](char* b, std::size_t cap) { return ckie_mascaras(s, regras, b, cap); }, CKIE_MAX_MASCARAS) !=
+      mascaras)
+    std::abort();
   if (ckie_detectar(s, regras) != ckie::Detectar(numero, r)) std::abort();
 
   const std::uint64_t semente = std::hash<std::string_view>{}(numero);

@@ -1,5 +1,5 @@
 // The engine's entry points on any bytes: no crash, no overrun, and the
-// verdict, its reason and the dispatcher agree; the road in vectors and the
+// verdict, what decided it, its reason and the dispatcher agree; the road in vectors and the
 // plain road keep the same digits and give the same verdict.
 #include <cstddef>
 #include <cstdint>
@@ -37,18 +37,30 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* dados, std::size_t n) 
     }
   }
 
-  const ckie::Veredito v = ckie::Validar(numero, uf);
-  const ckie::Analise a = ckie::Analisar(numero, uf);
-  if (a.veredito != v) std::abort();
   const std::string digitos = ckie::Somente_Digitos(numero);
-  if (v == ckie::Veredito::erro) {
-    if (!digitos.empty()) std::abort();
-  } else if (ckie::Validar_Estado(digitos, uf) != (v == ckie::Veredito::valida)) {
-    std::abort();
+  const int estado = ckie::Ler_Estado(uf);
+  for (ckie::Regras r : {ckie::Regras::classicas, ckie::Regras::vigentes}) {
+    const ckie::Veredito v = ckie::Validar(numero, uf, r);
+    const ckie::Analise a = ckie::Analisar(numero, uf, r);
+    if (a.veredito != v) std::abort();
+    // What comes before the rules, in its order.
+    const bool vazia = ckie::E_Vazia(numero);
+    if ((v == ckie::Veredito::vazia) != vazia) std::abort();
+    if (!vazia && estado < 0 && (v != ckie::Veredito::erro || a.causa != ckie::Causa::estado)) std::abort();
+    if ((v == ckie::Veredito::isento) != (!vazia && estado >= 0 && ckie::E_Isento(numero))) std::abort();
+    // The classic rules: the dispatcher on the digits agrees.
+    if (r == ckie::Regras::classicas && estado >= 0 && !vazia && v != ckie::Veredito::isento) {
+      if (v == ckie::Veredito::erro) {
+        if (!digitos.empty()) std::abort();
+      } else if (ckie::Validar_Estado(digitos, ckie::Estados[static_cast<std::size_t>(estado)], r) !=
+                 (v == ckie::Veredito::valida)) {
+        std::abort();
+      }
+    }
+    char motivo[256];
+    const std::size_t m = ckie::Explicar(a, motivo, sizeof motivo);
+    if ((m == 0) != (v == ckie::Veredito::valida || v == ckie::Veredito::isento) || m >= sizeof motivo) std::abort();
   }
-  char motivo[256];
-  const std::size_t m = ckie::Explicar(a, motivo, sizeof motivo);
-  if ((m == 0) != (v == ckie::Veredito::valida) || m >= sizeof motivo) std::abort();
   // Every rule on the raw text, not only on digit strings.
   for (std::string_view e : ckie::Estados) ckie::Validar_Estado(numero, e);
   ckie::Validar_RO_14(numero);
