@@ -11,6 +11,8 @@
 
 #include "CKIE.h"
 
+class TConferencia;
+
 #if defined(__GNUC__)
 #pragma GCC visibility push(default)  // the library's interface
 #endif
@@ -73,8 +75,7 @@ class TCKIE : public QObject {
   static const QString Titulo_Valida, Titulo_Invalida, Titulo_Erro;
 
  private:
-  bool Validar_Estado(const QString& numero, const QString& estado);
-  bool Classicas() const { return DRegras == Conjunto_Regras::classicas; }
+  TConferencia conferencia() const;  // the fields, for the work without Qt (conferencia.h)
 
   QString DIE;  // the registration number, or a zero template
   QString DUF;  // the state code
