@@ -57,13 +57,7 @@ void TCampo_Windows::reformar(Definir definir) {
   const std::u16string digitos = modelo_.Vazia() ? digitos_de(Texto_De(janela_)) : modelo_.Digitos_Mantidos();
   definir();
   modelo_.Preencher(digitos);
-  if (modelo_.Vazia()) {
-    mostrando_ = true;
-    ::SetWindowTextW(janela_, ws(digitos).c_str());
-    mostrando_ = false;
-  } else {
-    mostrar(modelo_.Proxima_Posicao(0));
-  }
+  mostrar_ou(digitos);
   alterado_ = false;
   guardar();
 }
@@ -92,6 +86,14 @@ void TCampo_Windows::mostrar(std::size_t cursor) {
   ::SendMessageW(janela_, EM_SETSEL, cursor, cursor);
 }
 
+// The model from its first digit position; a plain field shows `livre`.
+void TCampo_Windows::mostrar_ou(const std::u16string& livre) {
+  if (!modelo_.Vazia()) return mostrar(modelo_.Proxima_Posicao(0));
+  mostrando_ = true;
+  ::SetWindowTextW(janela_, ws(livre).c_str());
+  mostrando_ = false;
+}
+
 void TCampo_Windows::guardar() {
   guardado_ = modelo_;
   guardado_livre_ = Texto_De(janela_);
@@ -99,13 +101,7 @@ void TCampo_Windows::guardar() {
 
 void TCampo_Windows::restaurar() {
   modelo_ = guardado_;
-  if (modelo_.Vazia()) {
-    mostrando_ = true;
-    ::SetWindowTextW(janela_, ws(guardado_livre_).c_str());
-    mostrando_ = false;
-  } else {
-    mostrar(modelo_.Proxima_Posicao(0));
-  }
+  mostrar_ou(guardado_livre_);
   alterado_ = false;
 }
 

@@ -47,6 +47,7 @@ class TCampo_Windows {
   void colar();
   void menu(LPARAM onde);
   void mostrar(std::size_t cursor);
+  void mostrar_ou(const std::u16string& livre);
   void guardar();
   void restaurar();
   std::size_t cursor() const;

@@ -52,8 +52,8 @@ ver() {  # PERGUNTA ESPERADO CASO
 
 # The controls' rectangles on the screen: Edit, Button, ComboBox.
 declare -A tela
-abrir() {  # ARGUMENTS...
-  wine "$pasta/validador-ie.exe" "$@" &
+abrir() {  # ARGUMENTS... (in the locale $localidade, when set)
+  env ${localidade:+LC_ALL=$localidade} wine "$pasta/validador-ie.exe" "$@" &
   janela_pid=$!
   perguntar janela
   [[ $resposta == ok ]] || { falhou "validador-ie.exe $*: no window"; return 1; }
@@ -140,12 +140,16 @@ ver campo "12345__-__|5,5" "12345 typed"
 ver_caixa "$recusa" "12345 typed, Checar"
 ver foco campo "after the refusal"
 ver campo "12345__-__|5,5" "after the refusal, the caret at the first blank"
-tecla Tab
-perguntar caixa
-[[ $resposta == "$recusa" ]] || falhou "Tab out of an incomplete entry: «$resposta»"
-tecla Return
-perguntar "sem caixa"
-ver foco campo "after Tab refused"
+# Every road out is refused: Tab, a click on the list, Enter in the field.
+for saida in "tecla Tab" "clicar ComboBox 12" "tecla Return"; do
+  $saida
+  perguntar caixa
+  [[ $resposta == "$recusa" ]] || falhou "$saida out of an incomplete entry: «$resposta»"
+  tecla Return
+  perguntar "sem caixa"
+  ver foco campo "after $saida refused"
+  ver lista PE "after $saida refused, the list as it was"
+done
 tecla Escape
 ver campo "_______-__|0,0" "Escape"
 ver_caixa "$erro" "after Escape"
@@ -194,6 +198,12 @@ teclar 0321418-40
 ver campo "0321418-40|10,10" "0321418-40 typed"
 ver_caixa "$valida" "0321418-40"
 ver campo "0321418-40|10,10" "after the check, the field as it was"
+ver foco botao "after the check"
+tecla Return  # presses the focused "Checar"
+perguntar caixa
+[[ $resposta == "$valida" ]] || falhou "Enter on the focused Checar: «$resposta»"
+tecla Return
+perguntar "sem caixa"
 clicar Edit 30
 tecla End BackSpace
 teclar 1
@@ -212,7 +222,17 @@ ver campo "790.443.516.292|15,15" "SP's number typed over the highlighted field"
 ver_caixa "$valida" "790.443.516.292"
 fechar
 
-echo "-- the classic window: PE's fourteen positions, s completes to sC, BA's nine digits refused"
+echo "-- AC's layout with the date separator of the user's locale: / here, . in German"
+abrir || exit 1
+escolher AC
+ver campo "__.___.___/___-__|0,0" "AC's field"
+fechar
+localidade=de_DE.UTF-8 abrir || exit 1
+escolher AC
+ver campo "__.___.___.___-__|0,0" "AC's field in German"
+fechar
+
+echo "-- the classic window: PE's fourteen positions, s completes to sC, BA's nine digits refused, a plain field"
 abrir --regras classicas || exit 1
 ver campo "__._.___._______-_|0,0" "classic, at start"
 clicar Edit
@@ -229,6 +249,20 @@ clicar Edit
 teclar 926693915
 ver campo "926693-91|9,9" "classic, BA's nine digits in its eight positions"
 ver_caixa "$invalida" "classic, BA 926693-91"
+# A code that is none: the field as it was, "IE Falsa"; then pA, typed
+# after it, gives the empty mask: a plain field holding the digits.
+escolher XX
+ver lista XX "classic, XX typed"
+ver campo "926693-91|9,9" "classic, XX: the field as it was"
+ver_caixa "$invalida" "classic, XX"
+escolher p
+ver lista pA "classic, p typed"
+ver campo "92669391|0,0" "classic, pA after XX: a plain field"
+clicar Edit
+tecla End
+teclar a
+ver campo "92669391a|9,9" "classic, a plain field takes any character"
+ver_caixa "$invalida" "classic, pA 92669391a"
 fechar
 abrir || exit 1
 escolher BA
