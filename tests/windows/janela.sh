@@ -209,6 +209,12 @@ tecla End BackSpace
 teclar 1
 ver campo "0321418-41|10,10" "the last digit typed anew"
 ver_caixa "$invalida" "0321418-41"
+# The tab order: the field, "Checar", the list; Shift+Tab back.
+ver foco botao "after the check"
+for passo in "Tab lista" "Tab campo" "Tab botao" "shift+Tab campo" "shift+Tab lista"; do
+  tecla "${passo% *}"
+  ver foco "${passo#* }" "$passo"
+done
 
 echo "-- the state by name in the list; Tab shows its code"
 escolher "sao paulo"

@@ -87,6 +87,10 @@ for f in validar-ie.exe:"3 e 10 18 " validador-ie.exe:"3 e 10 18 " ckie.dll:"3 e
   strings -el "$pasta/$arquivo" | grep -qx "Validador de IE: .*" || falhou "$arquivo: no description"
   [[ $(strings -el "$pasta/$arquivo" | grep -A1 -x FileVersion | tail -n 1) == "$versao" ]] || falhou "$arquivo: not version $versao"
 done
+# The window's manifest: the themed controls, each monitor's pixels per inch.
+for m in Microsoft.Windows.Common-Controls PerMonitorV2; do
+  strings "$pasta/validador-ie.exe" | grep -q "$m" || falhou "validador-ie.exe: its manifest does not name $m"
+done
 [[ $(file -b "$pasta/x86/ckie.dll") == "PE32 executable (DLL)"*"Intel 80386"* ]] || falhou "x86/ckie.dll: $(file -b "$pasta/x86/ckie.dll")"
 exportadas32=$(i686-w64-mingw32-objdump -p "$pasta/x86/ckie.dll" | sed -n '/\[Ordinal\/Name Pointer\] Table/,/^$/ s/^\t\[ *[0-9]*\] //p')
 [[ $exportadas32 == "$declaradas" ]] || falhou "x86/ckie.dll exports: $exportadas32"
