@@ -40,8 +40,10 @@ int TCampo_IE::Definir_Estado(std::u16string_view uf, ckie::Regras regras) {
   });
   if (formas == formas_) return i;
   formas_ = std::move(formas);
+  // As another mask takes them: in order, from the left, without holes.
   const auto simples = std::find_if(formas_.begin(), formas_.end(), [](const Forma& f) { return !f.letra; });
-  mostrar_forma(simples == formas_.end() ? 0 : static_cast<std::size_t>(simples - formas_.begin()));
+  atual_ = simples == formas_.end() ? 0 : static_cast<std::size_t>(simples - formas_.begin());
+  campo_.Definir(atual().mascara);
   reformar(0, atual().letra);
   return i;
 }
@@ -51,9 +53,27 @@ void TCampo_IE::Preencher(std::u16string_view digitos) {
   reformar(0, atual().letra);
 }
 
+// The digit positions in use, up to the last digit: each digit, and a space
+// for a blank before it; or the digits a shorter mask kept aside.
+std::u16string TCampo_IE::lugares() const {
+  const std::u16string digitos = Digitos(), mantidos = Digitos_Mantidos();
+  if (mantidos.size() > digitos.size()) return mantidos;
+  const std::u16string exibido = Exibido();
+  const std::u16string& m = Mascara();
+  std::u16string l;
+  for (std::size_t i = 0; i < m.size(); ++i)
+    if (m[i] == u'0') l += digito(exibido[i]) ? exibido[i] : u' ';
+  while (!l.empty() && l.back() == u' ') l.pop_back();
+  return l;
+}
+
+// Another form of the state: each digit, and each hole, in the digit
+// position it had, so that nothing moves under the caret.
 void TCampo_IE::mostrar_forma(std::size_t i) {
+  const std::u16string l = lugares();
   atual_ = i;
   campo_.Definir(formas_[i].mascara);
+  campo_.Preencher(l);
 }
 
 bool TCampo_IE::Proprio_Layout(std::u16string_view texto) const {
@@ -67,12 +87,9 @@ bool TCampo_IE::Proprio_Layout(std::u16string_view texto) const {
 
 // ---- Where things are ----------------------------------------------------------
 
-std::size_t TCampo_IE::digitos_antes(std::size_t cursor) const {
-  const std::u16string exibido = Exibido();
+std::size_t TCampo_IE::posicoes_antes(std::size_t cursor) const {
   const std::u16string& m = Mascara();
-  std::size_t k = 0;
-  for (std::size_t i = 0; i < cursor && i < m.size(); ++i) k += m[i] == u'0' && digito(exibido[i]);
-  return k;
+  return static_cast<std::size_t>(std::count(m.begin(), m.begin() + static_cast<std::ptrdiff_t>(std::min(cursor, m.size())), u'0'));
 }
 
 // The caret after `k` digit positions of the form shown, past the separators after them.
@@ -91,13 +108,6 @@ bool TCampo_IE::nada_depois(std::size_t cursor) const {
   return true;
 }
 
-// No blank position before a digit: the digits can take another form
-// without any moving past a hole.
-bool TCampo_IE::contigua() const {
-  const auto lacuna = Primeira_Lacuna();
-  return !lacuna || nada_depois(*lacuna);
-}
-
 char16_t TCampo_IE::letra_de(char16_t c) const {
   c = maiuscula(c);
   for (const Forma& f : formas_)
@@ -106,12 +116,11 @@ char16_t TCampo_IE::letra_de(char16_t c) const {
 }
 
 // Shows the shortest form of the kind `letra` (0: without a letter) that
-// holds the digits, else the longest of that kind; only while no hole lies
-// among the digits, unless `forcar`. Gives the caret, after as many digits as
-// before.
-std::size_t TCampo_IE::reformar(std::size_t cursor, char16_t letra, bool forcar) {
-  if (formas_.size() < 2 || (!forcar && !contigua())) return cursor;
-  const std::size_t n = Digitos_Mantidos().size();
+// holds the digit positions in use, else the longest of that kind. Gives the
+// caret, after as many digit positions as before.
+std::size_t TCampo_IE::reformar(std::size_t cursor, char16_t letra) {
+  if (formas_.size() < 2) return cursor;
+  const std::size_t n = lugares().size();
   std::size_t alvo = formas_.size();
   for (std::size_t i = 0; i < formas_.size(); ++i) {
     if (formas_[i].letra != letra) continue;
@@ -119,7 +128,7 @@ std::size_t TCampo_IE::reformar(std::size_t cursor, char16_t letra, bool forcar)
     if (formas_[i].digitos >= n) break;
   }
   if (alvo == formas_.size() || alvo == atual_) return cursor;
-  const std::size_t k = digitos_antes(cursor);
+  const std::size_t k = posicoes_antes(cursor);
   mostrar_forma(alvo);
   return apos_digitos(k);
 }
@@ -132,7 +141,7 @@ std::size_t TCampo_IE::reformar(std::size_t cursor, char16_t letra, bool forcar)
 // (PE's "18." is the fourteen-digit form's). Shows it and gives the caret.
 std::optional<std::size_t> TCampo_IE::mais_longa(std::size_t cursor, char16_t c) {
   if (!nada_depois(cursor)) return std::nullopt;
-  const std::size_t k = digitos_antes(cursor);
+  const std::size_t k = posicoes_antes(cursor);
   for (std::size_t i = 0; i < formas_.size(); ++i) {
     const Forma& f = formas_[i];
     if (f.letra != atual().letra || f.digitos <= atual().digitos || f.digitos <= k) continue;
@@ -167,7 +176,7 @@ std::optional<std::size_t> TCampo_IE::um(std::size_t cursor, char16_t c, bool la
   }
   if (letra && atual().letra != letra) {  // the rural producer's P: "P-" passed
     mudou = true;
-    const std::size_t depois = reformar(cursor, letra, true);
+    const std::size_t depois = reformar(cursor, letra);
     campo_.Passou(depois);
     return depois;
   }
@@ -255,7 +264,7 @@ TCampo_IE::Edicao TCampo_IE::Excluir(std::size_t de, std::size_t ate, bool antes
     e.cursor = campo_.Apagar_Antes(de);
   else
     campo_.Apagar(de, Proxima_Posicao(de) + 1);
-  e.cursor = reformar(e.cursor, sai ? 0 : letra, sai);
+  e.cursor = reformar(e.cursor, sai ? 0 : letra);
   return e;
 }
 

@@ -15,7 +15,7 @@
 //   campo.Definir_Estado(u"PE", ckie::Regras::vigentes);  // PE: 9 or 14 digits
 //   campo.Mascara();                                       // u"0000000-00"
 //   auto e = campo.Inserir(0, 0, u"0321418401");           // a tenth digit: the 14-digit form
-//   campo.Exibido();                                       // u"03.2.141.8401____-_", e.cursor 13
+//   campo.Exibido();                                       // u"03.2.141.8401___-_", e.cursor 13
 //   e = campo.Colar(0, campo.Exibido().size(), u"18.1.001.0000004-99");  // 15 digits: refused,
 //   e.recusou;                                             // the field as it was: beep
 #pragma once
@@ -104,7 +104,8 @@ class TCampo_IE {
   Edicao Colar(std::size_t de, std::size_t ate, std::u16string_view texto);
   // Backspace (`antes`), Delete, or Cut of a selection: blanks the selection,
   // or the digit before or after the caret; the digits left take the
-  // shortest form that holds them. Erasing the rural "P" leaves its form.
+  // shortest form that holds them, each (and each hole among them) in the
+  // digit position it had. Erasing the rural "P" leaves its form.
   Edicao Excluir(std::size_t de, std::size_t ate, bool antes);
   // Where a click (or the focus) at p puts the caret: on the first blank
   // position when p lies past it, so that what is typed or pasted leaves no
@@ -126,12 +127,12 @@ class TCampo_IE {
  private:
   const Forma& atual() const { return formas_[atual_]; }
   char16_t letra_de(char16_t c) const;
-  std::size_t digitos_antes(std::size_t cursor) const;
+  std::size_t posicoes_antes(std::size_t cursor) const;
   std::size_t apos_digitos(std::size_t k) const;
   bool nada_depois(std::size_t cursor) const;
-  bool contigua() const;
+  std::u16string lugares() const;
   void mostrar_forma(std::size_t i);
-  std::size_t reformar(std::size_t cursor, char16_t letra, bool forcar = false);
+  std::size_t reformar(std::size_t cursor, char16_t letra);
   std::optional<std::size_t> mais_longa(std::size_t cursor, char16_t c);
   std::optional<std::size_t> um(std::size_t cursor, char16_t c, bool lacunas, bool& mudou);
 

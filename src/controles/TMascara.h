@@ -21,7 +21,8 @@ class TMascara {
   // so that stepping through shorter states loses none.
   void Definir(std::u16string_view mascara);
   // Blanks every digit position, then fills them from the left with
-  // `digitos`, keeping aside those that do not fit.
+  // `digitos`, a space leaving its position blank, keeping aside those that
+  // do not fit.
   void Preencher(std::u16string_view digitos);
   const std::u16string& Mascara() const { return mascara_; }
   bool Vazia() const { return mascara_.empty(); }

@@ -130,6 +130,37 @@ TEST(Campo, UmBuracoNoMeioNaoMudaAForma) {
   EXPECT_EQ(c.exibido(), "18.1.001.0000004-9");
 }
 
+TEST(Campo, NaOutraFormaCadaBuracoFicaNoLugar) {
+  // A hole among the first nine digits of PE's fourteen-digit form: erasing
+  // the tenth digit takes the nine-digit form, the hole where it was.
+  Campo c("PE");
+  c.teclar("0321418401");
+  c.selecionar(3, 4);
+  c.del();
+  EXPECT_EQ(c.exibido(), "03._.141.8401___-_");
+  c.selecionar(13, 13);
+  c.backspace();
+  EXPECT_EQ(c.exibido(), "03_1418-40");
+  EXPECT_EQ(c.de, 10u);
+  c.clicar(10);
+  EXPECT_EQ(c.de, 2u);  // on the hole
+  c.teclar("2");
+  EXPECT_EQ(c.exibido(), "0321418-40");
+  // Erasing SP's rural P with the first digits: the holes stay in front, so
+  // the digits typed again overwrite no other.
+  Campo sp("SP");
+  sp.teclar("P011004243002");
+  sp.selecionar(0, 5);
+  sp.del();
+  EXPECT_EQ(sp.exibido(), "___.004.243.002");
+  EXPECT_EQ(sp.de, 0u);
+  sp.teclar("011");
+  EXPECT_EQ(sp.exibido(), "011.004.243.002");
+  // Blanks given to Preencher stay blank.
+  sp.m.Preencher(u"01 004");
+  EXPECT_EQ(sp.exibido(), "01_.004.___.___");
+}
+
 TEST(Campo, FormasDeCadaEstado) {
   struct Caso {
     const char *uf, *teclas, *campo;
