@@ -24,7 +24,7 @@
 #include <string>
 #include <string_view>
 
-#include "ckie_versao.h"  // CKIE_VERSAO, "1.0.0"
+#include "ckie_versao.h"  // CKIE_VERSAO, "1.1.0"
 
 // What this header declares is the shared library's interface; the rest stays hidden.
 #if defined(__GNUC__)
@@ -111,6 +111,11 @@ std::string_view Palavra(Veredito v);
 //   The classic rules keep the digits of any text and drop the rest, and CE,
 //   MT and RO's fourteen-digit form fill short numbers with zeros in front.
 enum class Regras : std::uint8_t { classicas, vigentes };
+
+// A rule set by its name, as every face takes it: "vigentes" or "classicas",
+// in any case, with or without the accent ("Clássicas"). False, `regras`
+// untouched, for any other text.
+bool Ler_Regras(std::string_view nome, Regras& regras);
 
 // The dispatcher: the rule of `uf` (upper-cased, nothing else) on `numero`,
 // blanks at its ends trimmed; for RO in the classic rules the nine-digit form,

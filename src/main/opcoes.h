@@ -29,8 +29,7 @@ inline Opcoes Ler_Opcoes(int argc, char** argv, bool outras, bool barra = false)
     // As validar-ie takes it: "--regras R" or "--regras=R".
     if (a == "--regras" || a.starts_with("--regras=")) {
       const std::string_view r = a == "--regras" ? (i + 1 < argc ? argv[++i] : "") : a.substr(9);
-      if (r != "vigentes" && r != "classicas") return {Opcoes::Pedido::erro, o.regras, "--regras é vigentes ou classicas"};
-      o.regras = r == "vigentes" ? ckie::Regras::vigentes : ckie::Regras::classicas;
+      if (!ckie::Ler_Regras(r, o.regras)) return {Opcoes::Pedido::erro, o.regras, "--regras é vigentes ou classicas"};
     } else if (!outras) {
       return {Opcoes::Pedido::erro, o.regras, "argumento desconhecido: " + std::string(a)};
     }
