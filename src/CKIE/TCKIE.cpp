@@ -17,6 +17,10 @@ namespace {
 QString qs(std::u16string_view s) {
   return QString::fromUtf16(s.data(), static_cast<qsizetype>(s.size()));
 }
+// The component's fields, for the check without Qt.
+TConferencia conferencia(const TCKIE& c) {
+  return {c.Inscricao().toStdU16String(), c.Estado().toStdU16String(), static_cast<ckie::Regras>(c.Regras())};
+}
 }  // namespace
 
 const QString TCKIE::Texto_Valida = qs(TConferencia::Textos_De(TConferencia::Caixa::valida).texto);
@@ -61,12 +65,8 @@ void TCKIE::Caixa(QMessageBox::Icon icone, const QString& titulo, const QString&
   Caixa_Centrada(icone, titulo, texto, QMessageBox::Ok, dono ? dono->window() : nullptr).exec();
 }
 
-TConferencia TCKIE::conferencia() const {
-  return {DIE.toStdU16String(), DUF.toStdU16String(), static_cast<ckie::Regras>(DRegras)};
-}
-
 QString TCKIE::Mascara_Inscricao(const QString& Estado) {
-  TConferencia c = conferencia();
+  TConferencia c = conferencia(*this);
   const std::u16string mascara = c.Mascara_Inscricao(Estado.toStdU16String());
   DIE = qs(c.DIE);
   return qs(mascara);
@@ -77,13 +77,13 @@ void TCKIE::Validar() {
   struct Ao_Sair {
     TCKIE& c;
     ~Ao_Sair() {
-      TConferencia f = c.conferencia();
+      TConferencia f = conferencia(c);
       f.Encerrar();
       c.DIE = qs(f.DIE);
     }
   } ao_sair{*this};
 
-  TConferencia c = conferencia();
+  TConferencia c = conferencia(*this);
   const TConferencia::Caixa caixa = c.Julgar();
   DIE = qs(c.DIE);  // while the box is open
   DUF = qs(c.DUF);

@@ -11,8 +11,6 @@
 
 #include "CKIE.h"
 
-class TConferencia;
-
 #if defined(__GNUC__)
 #pragma GCC visibility push(default)  // the library's interface
 #endif
@@ -75,8 +73,6 @@ class TCKIE : public QObject {
   static const QString Titulo_Valida, Titulo_Invalida, Titulo_Erro;
 
  private:
-  TConferencia conferencia() const;  // the fields, for the work without Qt (conferencia.h)
-
   QString DIE;  // the registration number, or a zero template
   QString DUF;  // the state code
   Conjunto_Regras DRegras = Conjunto_Regras::vigentes;

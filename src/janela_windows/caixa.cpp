@@ -9,9 +9,14 @@ namespace {
 
 HHOOK gancho = nullptr;
 
+bool e_caixa(HWND janela) {
+  wchar_t classe[8];
+  return ::GetClassNameW(janela, classe, 8) && std::wstring_view(classe) == L"#32770";  // a dialog's
+}
+
 // Placed when the box is first activated: made and sized, not yet drawn.
 LRESULT CALLBACK Ao_Ativar(int codigo, WPARAM w, LPARAM l) {
-  if (codigo == HCBT_ACTIVATE && gancho) {
+  if (codigo == HCBT_ACTIVATE && gancho && e_caixa(reinterpret_cast<HWND>(w))) {
     const HWND caixa = reinterpret_cast<HWND>(w);
     ::UnhookWindowsHookEx(gancho);
     gancho = nullptr;

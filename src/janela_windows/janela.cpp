@@ -15,7 +15,7 @@ constexpr int id_campo = 101, id_botao = 102, id_lista = 103;
 constexpr wchar_t classe[] = L"ValidadorDeIE";
 constexpr DWORD estilo = WS_OVERLAPPEDWINDOW;  // sizeable, with system menu, minimise and maximise
 
-// The calls of Windows 10 (1607) for each monitor's pixels per inch, where
+// The calls for each monitor's pixels per inch (Windows 10, 1607 on) where
 // there are; before them, the system's.
 template <class Funcao>
 Funcao* da_user32(const char* nome) {
