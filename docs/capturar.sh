@@ -58,7 +58,7 @@ checar SP 790443516293 'IE Falsa' caixa_invalida.png
 kill "$app"; wait "$app" 2>/dev/null || true; sleep 0.5
 
 iniciar
-clicar 96 34; xdotool key Home; xdotool type --delay 30 0321418
+clicar 96 34; xdotool key Home; xdotool type --delay 30 032141840
 sleep 0.3
 capturar "$janela" janela.png
 kill "$app"; wait "$app" 2>/dev/null || true; sleep 0.5

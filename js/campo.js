@@ -13,11 +13,15 @@ function posicaoDe(p, funcao) {
   return Math.max(-1, Math.min(p, 0x7fffffff));
 }
 
+// An edit's answer: the caret, whether the entry changed, whether something was refused.
+const edicaoDe = (v) => ({ cursor: v & 0x1fffffff, mudou: (v & (1 << 29)) !== 0, recusou: (v & (1 << 30)) !== 0 });
+
 /**
- * The model of a masked entry field, the window's own: a mask ("0" a digit's
- * position, any other character a separator shown in place), what each
- * position holds and where typing goes. The page's field drives one; any
- * form field can. Positions are indices into `exibido`.
+ * The model of a masked entry field, the window's own: one mask ("0" a
+ * digit's position, any other character a separator shown in place) or the
+ * forms of a state's numbers, the one shown chosen from what is typed; what
+ * each position holds and where typing goes. The page's field drives one;
+ * any form field can. Positions are indices into `exibido`.
  */
 class CampoMascarado {
   constructor(mascara = '') {
@@ -52,6 +56,20 @@ class CampoMascarado {
     const n = this.escrever(mascara, 'definir', 'mascara');
     x.cj_campo_definir(this.p, n);
   }
+  /**
+   * The forms of the state `uf`, read as people write it ('PE', 'pernambuco',
+   * '26'), in `opcoes.regras`: the digits stay, in the shortest form that
+   * holds them. Gives the state's code, or '' for a text that is no state
+   * (the field unchanged). The forms it already has change nothing.
+   */
+  definirEstado(uf, opcoes) {
+    const n = this.escrever(uf, 'definirEstado', 'uf');
+    const r = regrasDe(opcoes, 'CampoMascarado.definirEstado');
+    const i = x.cj_campo_definir_estado(this.p, n, r);
+    return i < 0 ? '' : estados()[i];
+  }
+  /** The masks of its forms, shortest first. */
+  get mascaras() { return this.ler(5, 'mascaras').split('\n').slice(1); }
   /** Blanks every position, then fills them from the left with the digits of `digitos`. */
   preencher(digitos) {
     const n = this.escrever(digitos, 'preencher', 'digitos');
@@ -90,6 +108,31 @@ class CampoMascarado {
   apagarAntes(posicao) { return x.cj_campo_apagar_antes(this.ponteiro('apagarAntes'), posicaoDe(posicao, 'apagarAntes')); }
   /** The first digit position from `posicao` on, or the end. */
   proximaPosicao(posicao) { return x.cj_campo_proxima_posicao(this.ponteiro('proximaPosicao'), posicaoDe(posicao, 'proximaPosicao')); }
+  /**
+   * Keys typed (or an input method's text) over the selection [inicio, fim):
+   * a digit past the form shown, or a separator a longer form has there,
+   * takes that form; SP's "P" its rural form. Gives { cursor, mudou, recusou }:
+   * the new caret, whether the entry changed, whether to signal a refusal.
+   */
+  inserir(inicio, fim, t) { return this.editar('inserir', inicio, fim, t, x.cj_campo_inserir); }
+  /**
+   * A paste over the selection, from the first blank position when the caret
+   * lies past it: the field's own text as it was, any other text as its
+   * digits (and SP's "P"); refused whole when its digits do not all fit.
+   */
+  colar(inicio, fim, t) { return this.editar('colar', inicio, fim, t, x.cj_campo_colar); }
+  /** Backspace (`paraTras`), Delete or Cut over the selection; the digits left take the shortest form that holds them. */
+  excluir(inicio, fim, paraTras) {
+    const de = posicaoDe(inicio, 'excluir'), ate = posicaoDe(fim, 'excluir');
+    return edicaoDe(x.cj_campo_excluir(this.ponteiro('excluir'), de, ate, paraTras ? 1 : 0));
+  }
+  /** Where a click at `posicao` puts the caret: the first blank position when past it. */
+  clicar(posicao) { return x.cj_campo_clicar(this.ponteiro('clicar'), posicaoDe(posicao, 'clicar')); }
+  editar(funcao, inicio, fim, t, chamar) {
+    const de = posicaoDe(inicio, funcao), ate = posicaoDe(fim, funcao);
+    const n = this.escrever(t, funcao, 'texto');
+    return edicaoDe(chamar(this.p, de, ate, n));
+  }
   /** Keeps the field as it is, for `restaurar` (the Escape of a form field). */
   guardar() { x.cj_campo_guardar(this.ponteiro('guardar')); }
   restaurar() { x.cj_campo_restaurar(this.ponteiro('restaurar')); }

@@ -117,9 +117,20 @@ export function conferirLote(entrada: string, opcoes?: OpcoesLote): Resultado<st
 export function conferirLote(entrada: Uint8Array, opcoes?: OpcoesLote): Resultado<Uint8Array>;
 export function conferirLote(entrada: Fluxo, opcoes?: OpcoesLote): Promise<Resultado<Uint8Array>>;
 
+/** O que uma edição do campo fez. */
+export interface Edicao {
+  /** Para onde vai o cursor. */
+  cursor: number;
+  /** Uma posição foi preenchida ou esvaziada: a entrada agora é do usuário. */
+  mudou: boolean;
+  /** Algo foi recusado: um sinal (bipe), uma vez. */
+  recusou: boolean;
+}
+
 /**
- * O modelo de um campo com máscara, o mesmo da janela: a máscara ('0' a posição de um dígito; qualquer
- * outro caractere um separador, mostrado no lugar), o que cada posição tem e para onde vai a digitação.
+ * O modelo de um campo com máscara, o mesmo da janela: uma máscara ('0' a posição de um dígito; qualquer
+ * outro caractere um separador, mostrado no lugar) ou as formas dos números de um estado, a mostrada
+ * escolhida pelo que se digita; o que cada posição tem e para onde vai a digitação.
  * O campo do formulário só o mostra e lhe passa as teclas. As posições são índices em `exibido`.
  * Cada campo guarda o modelo no módulo: `fim()` o libera (o coletor de lixo também, mais tarde).
  */
@@ -128,6 +139,30 @@ export class CampoMascarado {
   constructor(mascara?: string);
   /** Outra máscara: os dígitos ficam, na ordem; os que não cabem esperam por uma máscara mais longa. */
   definir(mascara: string): void;
+  /**
+   * As formas dos números do estado `uf` (lido como se escreve: 'PE', 'pernambuco', '26') nas regras pedidas:
+   * os dígitos ficam, na forma mais curta que os comporta. Dá o código do estado, ou '' para um texto que
+   * não é estado (o campo como estava). As formas que o campo já tem não mudam nada.
+   */
+  definirEstado(uf: string, opcoes?: OpcoesRegras): string;
+  /** As máscaras das suas formas, a mais curta primeiro. */
+  readonly mascaras: string[];
+  /**
+   * Teclas digitadas (ou o texto de um método de entrada) sobre a seleção [inicio, fim): um dígito além da
+   * forma mostrada, ou um separador que uma forma mais longa tem ali, passa a essa forma; o "P" de SP, à do
+   * produtor rural.
+   */
+  inserir(inicio: number, fim: number, texto: string): Edicao;
+  /**
+   * Um texto colado sobre a seleção, a partir da primeira posição vazia quando o cursor está além dela:
+   * o texto do próprio campo como estava, qualquer outro pelos seus dígitos (e o "P" de SP); recusado
+   * inteiro quando os seus dígitos não cabem, nunca cortado.
+   */
+  colar(inicio: number, fim: number, texto: string): Edicao;
+  /** Backspace (`paraTras`), Delete ou recortar sobre a seleção; os dígitos que ficam tomam a forma mais curta que os comporta. */
+  excluir(inicio: number, fim: number, paraTras: boolean): Edicao;
+  /** Onde um clique em `posicao` põe o cursor: na primeira posição vazia, quando além dela. */
+  clicar(posicao: number): number;
   /** Apaga todas as posições e as preenche da esquerda com `digitos`. */
   preencher(digitos: string): void;
   readonly mascara: string;

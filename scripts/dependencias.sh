@@ -4,7 +4,7 @@
 #   scripts/dependencias.sh web     the above plus emscripten, Chromium, node and npm for the web page,
 #                                   and LibreOffice's spreadsheet (headless) for the page's workbook tests
 #   scripts/dependencias.sh test    the above plus GoogleTest, Google Benchmark, clang for fuzzing,
-#                                   an X server and window manager for the window's titles,
+#                                   an X server, a window manager and xdotool for the window's titles and input,
 #                                   for the package tests pkg-config, Python, Free Pascal, mono (C#), dpkg-dev,
 #                                   lintian and mmdebstrap (their clean roots),
 #                                   PostgreSQL 15 (server, headers, PGXS's make) and SQLite for the SQL extensions,
@@ -20,7 +20,7 @@ set -euo pipefail
 pacotes=(g++ cmake ninja-build qt6-base-dev qt6-translations-l10n fonts-wine pkg-config libzip-dev libexpat1-dev zlib1g-dev)
 case "${1:-build}" in
   bench) pacotes+=(time bc valgrind) ;&
-  test) pacotes+=(libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev xvfb openbox x11-utils
+  test) pacotes+=(libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev xvfb openbox x11-utils xdotool
                  pkg-config python3 fp-compiler mono-mcs mono-runtime dpkg-dev file lintian mmdebstrap
                  g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix wine wine64 msitools wixl tmux
                  postgresql-15 postgresql-server-dev-15 postgresql-common make sqlite3 libsqlite3-dev

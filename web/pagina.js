@@ -4,7 +4,7 @@
 // through the npm package validador-ie, bundled with this script.
 import * as ie from 'validador-ie';
 
-const { CampoMascarado, analisar, estados, iniciar, mascara, mascaras } = ie;
+const { CampoMascarado, analisar, estados, iniciar } = ie;
 const VEREDITOS = ['valida', 'invalida', 'erro'];
 
 export function pagina() {
@@ -69,92 +69,13 @@ export function pagina() {
       inscricao.classList.add('recusado');
     }
 
-    // Where a state's rules accept forms of other lengths (PE in force: 9 or
-    // 14 digits), the field takes the shortest form that holds the digits
-    // typed, and SP's rural producer form when a "P" is typed.
-    let formas = [];  // {mascara, n: digit positions, letra}, shortest first
-    const eDigito = (c) => c >= '0' && c <= '9';
-    const contar = (t) => [...t].filter(eDigito).length;
-
-    function formasDe(uf) {
-      const todas = vigentes() ? mascaras(uf, { regras: 'vigentes' }) : [mascara(uf)];
-      return todas.map((m) => ({ mascara: m, n: contar(m), letra: m.startsWith('P') })).sort((a, b) => a.n - b.n);
-    }
-
-    // The caret after `k` digit positions of the current mask.
-    function aposDigitos(k) {
-      const m = campo.mascara;
-      let p = 0;
-      for (; p < m.length && k > 0; ++p) k -= m[p] === '0';
-      return campo.proximaPosicao(p);
-    }
-
-    const formaAtual = () => formas.find((f) => f.mascara === campo.mascara);
-    // The next longer form of the same kind, if any.
-    const maisLonga = () => formas.find((f) => f.letra === formaAtual()?.letra && f.n > formaAtual().n);
-
-    // Re-shapes the field for the digits it holds (in `forma`, or the shortest
-    // form of the kind that holds them); gives where the caret goes.
-    function reformar(cursor, letra = formaAtual()?.letra ?? false, forma = undefined) {
-      const proprias = formas.filter((f) => f.letra === letra);
-      if (formas.length < 2 || !proprias.length) return cursor;
-      const n = campo.digitosMantidos.length;  // those a shorter state kept aside too
-      forma ??= proprias.find((f) => f.n >= n) ?? proprias[proprias.length - 1];
-      if (forma.mascara === campo.mascara) return cursor;
-      const k = contar(campo.exibido.slice(0, cursor));
-      campo.definir(forma.mascara);
-      return aposDigitos(k);
-    }
-
-    function digitar(texto, inicio, fim, colado = false) {
-      let cursor = inicio, mudou = false, recusou = false;
-      if (fim > inicio) {
-        campo.apagar(inicio, fim);
-        mudou = true;
-      }
-      const letras = [...texto];
-      for (let i = 0; i < letras.length; ++i) {
-        const c = letras[i];
-        const novo = campo.digitar(cursor, c, colado);
-        if (novo >= 0) {
-          mudou ||= eDigito(c);
-          cursor = reformar(novo);
-        } else if (eDigito(c) && maisLonga()) {
-          cursor = reformar(cursor, undefined, maisLonga());  // a digit past the form: the next form
-          --i;
-        } else if ((c === 'P' || c === 'p') && formas.some((f) => f.letra) && !campo.mascara.startsWith('P')) {
-          cursor = reformar(cursor, true);
-          mudou = true;
-        } else {
-          recusou = true;
-        }
-      }
-      mostrar(cursor);
-      if (mudou) alterado = true;
-      if (recusou) recusado();
-    }
-
-    // The field's own text pasted back comes back as it was, blanks included;
-    // any other (a spreadsheet's cell, "IE: 702.046.574.769") gives its
-    // digits, and SP's "P" when it begins with one.
-    function colar(texto, inicio, fim) {
-      if (campo.proprioLayout(texto)) return digitar(texto, inicio, fim, true);
-      const digitos = [...texto].filter(eDigito).join('');
-      const letra = /^\s*p/i.test(texto) && formas.some((f) => f.letra) ? 'P' : '';
-      if (digitos || !texto.trim()) digitar(letra + digitos, inicio, fim);
-      else recusado();
-    }
-
-    function apagar(antes, inicio, fim) {
-      let cursor = inicio;
-      const letra = campo.mascara.startsWith('P');
-      if (fim > inicio) campo.apagar(inicio, fim);
-      else if (antes) cursor = campo.apagarAntes(inicio);
-      else campo.apagar(inicio, campo.proximaPosicao(inicio) + 1);
-      // Erasing back over the "P" leaves the rural producer form.
-      const sair = letra && (inicio === 0 || (antes && fim <= 2));
-      mostrar(reformar(cursor, letra && !sair));
-      alterado = true;
+    // Every edit goes to the field's model, the window's own: it chooses the
+    // form from what is typed (PE in force: 9 or 14 digits; SP's "P"), takes
+    // a paste whole or refuses it, and says where the caret goes.
+    function editar(e) {
+      mostrar(e.cursor);
+      if (e.mudou) alterado = true;
+      if (e.recusou) recusado();
     }
 
     // Every change goes through the mask; the browser's own edit never lands.
@@ -164,10 +85,10 @@ export function pagina() {
       const { selectionStart: inicio, selectionEnd: fim } = inscricao;
       if (e.inputType.startsWith('insert')) {
         const texto = e.data ?? e.dataTransfer?.getData('text/plain') ?? '';
-        if (e.inputType === 'insertText') digitar(texto, inicio, fim);
-        else colar(texto, inicio, fim);  // pasted, dropped, or the browser's replacement
+        if (e.inputType === 'insertText') editar(campo.inserir(inicio, fim, texto));
+        else editar(campo.colar(inicio, fim, texto));  // pasted, dropped, or the browser's replacement
       } else if (e.inputType.startsWith('delete')) {
-        apagar(e.inputType.includes('Backward'), inicio, fim);
+        editar(campo.excluir(inicio, fim, e.inputType.includes('Backward')));
       }
     });
     // An edit that could not be cancelled (an input method's) is undone.
@@ -178,8 +99,8 @@ export function pagina() {
     // would leave a hole, and at the end would be refused.
     function ajustarCursor() {
       const { selectionStart: inicio, selectionEnd: fim } = inscricao;
-      const lacuna = campo.primeiraLacuna;
-      if (inicio === fim && lacuna >= 0 && inicio > lacuna) inscricao.setSelectionRange(lacuna, lacuna);
+      const cursor = campo.clicar(inicio);
+      if (inicio === fim && cursor !== inicio) inscricao.setSelectionRange(cursor, cursor);
     }
     inscricao.addEventListener('focus', () => {
       if (!visita) campo.guardar();  // what Escape brings back
@@ -199,18 +120,20 @@ export function pagina() {
 
     // ---- The state list -------------------------------------------------------
 
-    // Shapes the field for `uf`, keeping the digits typed; again when the rules change.
+    // Shapes the field for the state `uf` names (a code, a name, an IBGE
+    // number, read by the engine), keeping the digits typed; again when the
+    // rules change. Gives the state's code, '' for no state.
     function aplicar(uf, regrasMudaram = false) {
-      if (!mascara(uf) || (uf === atual && !regrasMudaram)) return;
+      const regras = vigentes() ? 'vigentes' : 'classicas';
+      const codigo = campo.definirEstado(uf, { regras });
+      if (!codigo || (codigo === atual && !regrasMudaram)) return codigo;
       limparVeredito();
-      atual = uf;
-      formas = formasDe(uf);
-      campo.definir(formas[0].mascara);
-      reformar(0, false);
+      atual = codigo;
       campo.guardar();
       alterado = false;
-      formato.textContent = `Formato de ${uf}: ${formas.map((f) => f.mascara).join(' ou ')}`;
+      formato.textContent = `Formato de ${codigo}: ${campo.mascaras.join(' ou ')}`;
       mostrar(campo.proximaPosicao(0));
+      return codigo;
     }
 
     for (const uf of ESTADOS) lista.append(new Option(uf));
@@ -220,32 +143,34 @@ export function pagina() {
       if (e.inputType === 'insertText') {
         // The first code that begins with what was typed, in capitals, its rest selected.
         const item = texto && ESTADOS.find((uf) => uf.startsWith(texto.toUpperCase()));
-        if (!item) return;
+        if (!item) {
+          aplicar(texto);  // a name, a number: the state it names, the text as typed
+          return;
+        }
         estado.value = item;
         estado.setSelectionRange(texto.length, item.length);
         aplicar(item);
-      } else if (ESTADOS.includes(texto.trim().toUpperCase())) {  // picked from the list, pasted
-        estado.value = texto.trim().toUpperCase();
-        aplicar(estado.value);
+      } else {  // picked from the list, pasted
+        const codigo = aplicar(texto);
+        if (codigo) estado.value = codigo;
       }
     });
     // The arrow keys move through the codes, as in the window's list (Alt+Down opens it).
     estado.addEventListener('keydown', (e) => {
       if ((e.key !== 'ArrowDown' && e.key !== 'ArrowUp') || e.altKey || e.ctrlKey || e.metaKey) return;
       e.preventDefault();
-      const i = ESTADOS.indexOf(estado.value.trim().toUpperCase());
+      const i = ESTADOS.indexOf(atual);
       const j = i < 0 ? 0 : Math.min(ESTADOS.length - 1, Math.max(0, i + (e.key === 'ArrowDown' ? 1 : -1)));
       estado.value = ESTADOS[j];
       estado.select();
       aplicar(ESTADOS[j]);
     });
+    // Leaving the list shows the code of the state its text names.
     estado.addEventListener('change', () => {
       const texto = estado.value.trim().toUpperCase();
       const item = texto && ESTADOS.find((uf) => uf.startsWith(texto));
-      if (item) {
-        estado.value = item;
-        aplicar(item);
-      }
+      const codigo = item ? aplicar(item) : aplicar(estado.value);
+      if (codigo) estado.value = codigo;
     });
 
     // ---- The check --------------------------------------------------------------

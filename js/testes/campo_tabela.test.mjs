@@ -92,6 +92,50 @@ test('CampoMascarado: apagar, Backspace, outra máscara, Esc e o uso errado', ()
   assert.throws(() => campo.exibido, /depois de fim\(\)/);
 });
 
+// A field shaped by a state's forms, as the page drives it: numbers of every
+// form typed and pasted, the form chosen from them, pastes refused whole.
+test('CampoMascarado: as formas de um estado, escolhidas pelo que se digita; o colado entra inteiro ou não entra', () => {
+  for (const regras of ['classicas', 'vigentes']) {
+    for (const uf of ESTADOS) {
+      const campo = new V.CampoMascarado();
+      assert.equal(campo.definirEstado(uf.toLowerCase(), { regras }), uf);
+      assert.deepEqual([...campo.mascaras].sort(), [...V.mascaras(uf, { regras })].sort());
+      for (const numero of gerados(uf, 3, regras)) {
+        for (const texto of [numero, numero.replace(/[^0-9P]/g, '')]) {
+          let e = campo.excluir(0, campo.exibido.length, false);
+          e = campo.inserir(e.cursor, e.cursor, texto);
+          assert.deepEqual([campo.exibido, e.recusou], [numero, false], `${regras} ${uf} ${texto}`);
+          assert.equal(V.validar(campo.texto, uf, { regras }), true);
+          e = campo.colar(0, campo.exibido.length, ` '${texto} `);
+          assert.deepEqual([campo.exibido, e.recusou], [numero, false], `${regras} ${uf} colado ${texto}`);
+        }
+      }
+      // One digit more than the longest form: refused whole, the field as it was.
+      const longa = Math.max(...campo.mascaras.map((m) => m.replace(/[^0]/g, '').length));
+      const antes = campo.exibido;
+      assert.deepEqual(campo.colar(0, antes.length, '7'.repeat(longa + 1)), { cursor: 0, mudou: false, recusou: true });
+      assert.equal(campo.exibido, antes);
+      campo.fim();
+    }
+  }
+  const campo = new V.CampoMascarado();
+  assert.equal(campo.definirEstado(' 26 '), 'PE');
+  assert.equal(campo.definirEstado('XX'), '');
+  assert.deepEqual(campo.mascaras, ['0000000-00', '00.0.000.0000000-0']);
+  assert.equal(campo.clicar(6), 0, 'a click in the empty field: its first position');
+  assert.deepEqual(campo.colar(6, 6, '0321418-40'), { cursor: 10, mudou: true, recusou: false });
+  assert.equal(campo.exibido, '0321418-40');
+  assert.deepEqual(campo.inserir(10, 10, '1'), { cursor: 13, mudou: true, recusou: false });
+  assert.equal(campo.mascara, '00.0.000.0000000-0');
+  assert.deepEqual(campo.excluir(13, 13, true), { cursor: 10, mudou: true, recusou: false });
+  assert.equal(campo.mascara, '0000000-00');
+  assert.equal(campo.definirEstado('MG'), 'MG');
+  assert.deepEqual(campo.colar(0, 0, '06230790400811').recusou, true);
+  assert.throws(() => campo.definirEstado('PE', { regras: 'novas' }), TypeError);
+  assert.throws(() => campo.colar(0, 0, 1), TypeError);
+  campo.fim();
+});
+
 // Rows with a header, names beside, numbers of every kind, rows without
 // content and the header again.
 function linhas() {

@@ -6,7 +6,7 @@ import {
   validarLinhas, validarMuitos, zeros,
 } from 'validador-ie';
 import type {
-  Analise, Colunas, Contagem, OpcoesLinhas, OpcoesLote, OpcoesTabela, Regras, Resultado, Veredito,
+  Analise, Colunas, Contagem, Edicao, OpcoesLinhas, OpcoesLote, OpcoesTabela, Regras, Resultado, Veredito,
 } from 'validador-ie';
 
 export async function exemplo(arquivo: ReadableStream<Uint8Array>): Promise<number> {
@@ -29,6 +29,9 @@ export async function exemplo(arquivo: ReadableStream<Uint8Array>): Promise<numb
   const campo = new CampoMascarado('00.0.000.0000000-0');
   const cursor: number = campo.digitar(0, '1', false) + campo.apagarAntes(1) + campo.primeiraLacuna;
   const mostrado: string = campo.exibido + campo.texto + campo.digitosMantidos;
+  const uf: string = campo.definirEstado('pernambuco', { regras }) + campo.mascaras.join(' ');
+  const e: Edicao = campo.colar(0, campo.clicar(3), '0321418-40');
+  const editou: boolean = e.mudou && !e.recusou && campo.inserir(e.cursor, e.cursor, '1').cursor > 0 && !campo.excluir(0, 1, true).recusou;
   campo.fim();
   const ot: OpcoesTabela = { uf: 'B', ie: 3, explica: true, regras };
   const tabela = new Tabela(ot);
@@ -56,5 +59,5 @@ export async function exemplo(arquivo: ReadableStream<Uint8Array>): Promise<numb
   campo.exibido = '';
 
   return Number(ok) + v.length + textos.length + bytes[0] + mesmos.length + linhas.length + t.saida.length + b.saida.length + c.valida +
-    (await p).saida.length + s.length + cursor + mostrado.length + col.uf + novas.length + ct.valida;
+    (await p).saida.length + s.length + cursor + mostrado.length + uf.length + Number(editou) + col.uf + novas.length + ct.valida;
 }

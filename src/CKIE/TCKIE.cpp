@@ -68,6 +68,13 @@ void TCKIE::Caixa(QMessageBox::Icon icone, const QString& titulo, const QString&
 }
 
 QString TCKIE::Mascara_Inscricao(const QString& Estado) {
+  if (!Classicas()) {
+    const ckie::Formatos formas = ckie::Formatos_De(Estado.toStdString());
+    if (formas.n == 0) return {};
+    const ckie::Formato& hoje = formas.lista[0];
+    DIE = QString(hoje.digitos, u'0');
+    return QString::fromLatin1(hoje.mascara.data(), static_cast<qsizetype>(hoje.mascara.size()));
+  }
   std::u16string die = DIE.toStdU16String();
   const std::u16string mascara = ckie::Mascara_Inscricao(Estado.toStdU16String(), die);
   DIE = QString::fromStdU16String(die);
@@ -91,6 +98,17 @@ void TCKIE::Validar() {
   } ao_sair{*this};
 
   QWidget* dono = qobject_cast<QWidget*>(parent());
+  if (!Classicas()) {
+    const std::string estado = DUF.toStdString();
+    if (const int i = ckie::Ler_Estado(estado); i >= 0)
+      DUF = QString::fromLatin1(ckie::Estados[static_cast<std::size_t>(i)].data(), 2);
+    switch (ckie::Validar(DIE.toStdString(), estado)) {
+      case ckie::Veredito::valida: Caixa(QMessageBox::Information, Titulo_Valida, Texto_Valida, dono); break;
+      case ckie::Veredito::invalida: Caixa(QMessageBox::Critical, Titulo_Invalida, Texto_Invalida, dono); break;
+      default: Caixa(QMessageBox::Critical, Titulo_Erro, Texto_Erro, dono); break;  // nothing to check
+    }
+    return;
+  }
   const QString digitos = somente_digitos(DIE);
   if (digitos.isEmpty()) {
     Caixa(QMessageBox::Critical, Titulo_Erro, Texto_Erro, dono);

@@ -292,7 +292,10 @@ CKIE_VETOR_FORA_DE_LINHA Veredito validar_todos(std::string_view inscricao, cons
   const std::size_t n = manter(inscricao.data(), inscricao.size(), c.d);
   gravar16(c.d + n, cada('0'));
   if (n == 0 || !r) return simples::Fora_Das_Regras(inscricao, r, n);
-  if (r->estrito && Alheio(inscricao, r->letra) != std::string_view::npos) return Veredito::invalida;
+  // Only a text the lanes find a stranger in (SP's letter, say) is read byte by byte.
+  if (r->estrito && (inscricao.size() < 8 || alheios(ler(inscricao.data(), inscricao.size()), inscricao.size())) &&
+      Alheio(inscricao, r->letra) != std::string_view::npos)
+    return Veredito::invalida;
   c.inteira = {c.d, n};
   c.letra = letra;
   return r->aceita(c) ? Veredito::valida : Veredito::invalida;

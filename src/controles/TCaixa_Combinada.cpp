@@ -97,6 +97,11 @@ TCaixa_Combinada::TCaixa_Combinada(QWidget* parent) : QComboBox(parent) {
   setFocusPolicy(Qt::StrongFocus);  // not Qt's WheelFocus
   view()->installEventFilter(this);
   connect(this, &QComboBox::activated, this, &TCaixa_Combinada::Selecionado);
+  connect(lineEdit(), &QLineEdit::editingFinished, this, &TCaixa_Combinada::mostrar_item);
+}
+
+void TCaixa_Combinada::mostrar_item() {
+  if (const int i = ler_ ? ler_(currentText()) : -1; i >= 0 && currentText() != itemText(i)) chegar(i, itemText(i));
 }
 
 bool TCaixa_Combinada::eventFilter(QObject* alvo, QEvent* e) {
@@ -154,19 +159,27 @@ void TCaixa_Combinada::completar() {
   for (int i = 0; i < count(); ++i) {
     const QString item = itemText(i);
     if (!item.startsWith(digitado, Qt::CaseInsensitive)) continue;
-    const bool mudou = i != currentIndex();
-    if (mudou) {
-      const QSignalBlocker bloqueio(this);
-      setCurrentIndex(i);
-    }
-    edicao->setText(digitado + item.mid(digitado.size()));
-    edicao->setSelection(static_cast<int>(digitado.size()), static_cast<int>(item.size() - digitado.size()));
-    if (view()->isVisible()) {  // the open list highlights the item reached
-      const QModelIndex indice = model()->index(i, modelColumn(), rootModelIndex());
-      view()->setCurrentIndex(indice);
-      view()->scrollTo(indice);
-    }
-    if (mudou) emit Selecionado();
+    chegar(i, digitado + item.mid(digitado.size()), static_cast<int>(digitado.size()));
     return;
   }
+  // No item begins so: a name, a number, as read, the text as typed.
+  if (const int i = ler_ ? ler_(digitado) : -1; i >= 0 && i != currentIndex()) chegar(i, digitado);
+}
+
+// Item `i` reached by typing: the text `texto`, highlighted from `marcado` on
+// (-1: none); `Selecionado` if it is another item.
+void TCaixa_Combinada::chegar(int i, const QString& texto, int marcado) {
+  const bool mudou = i != currentIndex();
+  if (mudou) {
+    const QSignalBlocker bloqueio(this);
+    setCurrentIndex(i);
+  }
+  lineEdit()->setText(texto);
+  if (marcado >= 0) lineEdit()->setSelection(marcado, static_cast<int>(texto.size()) - marcado);
+  if (view()->isVisible()) {  // the open list highlights the item reached
+    const QModelIndex indice = model()->index(i, modelColumn(), rootModelIndex());
+    view()->setCurrentIndex(indice);
+    view()->scrollTo(indice);
+  }
+  if (mudou) emit Selecionado();
 }

@@ -7,9 +7,14 @@
 // the focus by click or Tab, not by the wheel, and the wheel changes nothing
 // while it lacks the focus. Its accessible name is its own (or its label's),
 // never its current text, which is its value.
+//
+// Given a reading (`Ler_Com`), it also picks the item a text that begins
+// none names ("pernambuco", "35" read as PE and SP), and shows that item's
+// own text when the focus leaves it.
 #pragma once
 
 #include <QComboBox>
+#include <functional>
 
 class TCaixa_Combinada : public QComboBox {
   Q_OBJECT
@@ -18,6 +23,8 @@ class TCaixa_Combinada : public QComboBox {
   explicit TCaixa_Combinada(QWidget* parent = nullptr);
 
   void showPopup() override;
+  // The item that a text names, or -1.
+  void Ler_Com(std::function<int(const QString&)> ler) { ler_ = std::move(ler); }
 
  signals:
   void Selecionado();
@@ -29,6 +36,9 @@ class TCaixa_Combinada : public QComboBox {
 
  private:
   void completar();
+  void chegar(int i, const QString& texto, int marcado = -1);
+  void mostrar_item();
 
   bool recem_aberta_ = false;  // the list opened, nothing typed into it yet
+  std::function<int(const QString&)> ler_;
 };

@@ -45,21 +45,34 @@ QString TCampo_Mascarado::Mensagem_Recusa() {
   return QStringLiteral("Invalid input value.  Use escape key to abandon changes.");
 }
 
-void TCampo_Mascarado::setEditMask(const QString& mascara) {
-  if (!(modelo_.Vazia() && mascara.isEmpty())) {  // a plain field stays as it is
-    // The model keeps the digits a shorter mask cannot show; a plain field
-    // holds them all in its text.
-    const std::u16string digitos =
-        modelo_.Vazia() ? u16(somente_digitos(QLineEdit::text())) : modelo_.Digitos_Mantidos();
-    modelo_.Definir(u16(mascara));
-    modelo_.Preencher(digitos);
-    if (modelo_.Vazia())
-      QLineEdit::setText(qs(digitos));
-    else
-      mostrar(modelo_.Proxima_Posicao(0));
-  }
+template <class Definir>
+void TCampo_Mascarado::reformar(Definir definir) {
+  // The model keeps the digits a shorter mask cannot show; a plain field
+  // holds them all in its text.
+  const std::u16string digitos = modelo_.Vazia() ? u16(somente_digitos(QLineEdit::text())) : modelo_.Digitos_Mantidos();
+  definir();
+  modelo_.Preencher(digitos);
+  if (modelo_.Vazia())
+    QLineEdit::setText(qs(digitos));
+  else
+    mostrar(modelo_.Proxima_Posicao(0));
   alterado_ = false;
   guardar();
+}
+
+void TCampo_Mascarado::setEditMask(const QString& mascara) {
+  if (modelo_.Vazia() && mascara.isEmpty()) {  // a plain field stays as it is
+    alterado_ = false;
+    guardar();
+    return;
+  }
+  reformar([&] { modelo_.Definir(u16(mascara)); });
+}
+
+bool TCampo_Mascarado::setEstado(const QString& uf, ckie::Regras regras) {
+  if (TCampo_IE::Ler_Estado(u16(uf)) < 0) return false;
+  reformar([&] { modelo_.Definir_Estado(u16(uf), regras); });
+  return true;
 }
 
 QString TCampo_Mascarado::EditMask() const { return qs(modelo_.Mascara()); }
@@ -198,63 +211,43 @@ void TCampo_Mascarado::inputMethodEvent(QInputMethodEvent* e) {
   e->accept();
 }
 
-void TCampo_Mascarado::digitar(const QString& texto, bool colando) {
-  std::size_t cursor = static_cast<std::size_t>(cursorPosition());
-  bool mudou = false, recusou = false;
-  if (hasSelectedText()) {
-    cursor = static_cast<std::size_t>(selectionStart());
-    modelo_.Apagar(cursor, cursor + static_cast<std::size_t>(selectedText().size()));
-    mudou = true;
-  }
-  const std::size_t fim = modelo_.Mascara().size();
-  for (const QChar ch : texto) {
-    if (modelo_.Proxima_Posicao(cursor) >= fim) {  // full up to the end: the rest cannot fit
-      recusou = true;
-      break;
-    }
-    const char16_t c = ch.unicode();
-    if (const auto novo = modelo_.Digitar(cursor, c, colando)) {
-      mudou |= (c >= u'0' && c <= u'9') || c == u'_' || c == u' ';  // a position filled or blanked
-      cursor = *novo;
-    } else {
-      recusou = true;
-    }
-  }
-  if (recusou) {  // once, however much was refused
+// Where an edit begins: the selection, or the caret.
+void TCampo_Mascarado::editar(TCampo_IE::Edicao e) {
+  if (e.recusou) {  // once, however much was refused
     QApplication::beep();
     emit inputRejected();
   }
-  mostrar(cursor);
-  if (mudou) alterado_ = true;
+  if (e.mudou) alterado_ = true;
+  if (e.recusou && !e.mudou && QLineEdit::text() == qs(modelo_.Exibido())) return;  // nothing changed: the selection stays
+  mostrar(e.cursor);
+}
+
+namespace {
+struct Trecho {
+  std::size_t de, ate;
+};
+Trecho trecho(const QLineEdit& campo) {
+  if (!campo.hasSelectedText()) return {static_cast<std::size_t>(campo.cursorPosition()), static_cast<std::size_t>(campo.cursorPosition())};
+  const auto de = static_cast<std::size_t>(campo.selectionStart());
+  return {de, de + static_cast<std::size_t>(campo.selectedText().size())};
+}
+}  // namespace
+
+void TCampo_Mascarado::digitar(const QString& texto) {
+  const Trecho t = trecho(*this);
+  editar(modelo_.Inserir(t.de, t.ate, u16(texto)));
 }
 
 void TCampo_Mascarado::apagar(bool antes) {
-  std::size_t cursor = static_cast<std::size_t>(cursorPosition());
-  if (hasSelectedText()) {
-    cursor = static_cast<std::size_t>(selectionStart());
-    modelo_.Apagar(cursor, cursor + static_cast<std::size_t>(selectedText().size()));
-  } else if (antes) {
-    cursor = modelo_.Apagar_Antes(cursor);
-  } else {
-    modelo_.Apagar(cursor, modelo_.Proxima_Posicao(cursor) + 1);
-  }
-  mostrar(cursor);
-  alterado_ = true;
+  const Trecho t = trecho(*this);
+  editar(modelo_.Excluir(t.de, t.ate, antes));
 }
 
 void TCampo_Mascarado::colar() { colar(QApplication::clipboard()->text()); }
 
 void TCampo_Mascarado::colar(const QString& texto) {
-  // The field's own text comes back as it was, blanks included; anything
-  // else (a spreadsheet's cell, "IE: 702.046.574.769") gives its digits.
-  if (modelo_.Proprio_Layout(u16(texto))) {
-    digitar(texto, true);
-  } else if (const QString digitos = somente_digitos(texto); !digitos.isEmpty() || texto.trimmed().isEmpty()) {
-    digitar(digitos);
-  } else {  // nothing to type
-    QApplication::beep();
-    emit inputRejected();
-  }
+  const Trecho t = trecho(*this);
+  editar(modelo_.Colar(t.de, t.ate, u16(texto)));
 }
 
 void TCampo_Mascarado::mouseReleaseEvent(QMouseEvent* e) {
@@ -266,6 +259,9 @@ void TCampo_Mascarado::mouseReleaseEvent(QMouseEvent* e) {
     return;
   }
   QLineEdit::mouseReleaseEvent(e);
+  // A click past the first blank position: typing or pasting begins there.
+  if (!modelo_.Vazia() && e->button() == Qt::LeftButton && !hasSelectedText())
+    setCursorPosition(static_cast<int>(modelo_.Clicar(static_cast<std::size_t>(cursorPosition()))));
 }
 
 void TCampo_Mascarado::contextMenuEvent(QContextMenuEvent* e) {

@@ -17,11 +17,13 @@ void TMascara::Preencher(std::u16string_view digitos) {
   digitos_.assign(mascara_.size(), u'\0');
   std::size_t k = 0;
   for (std::size_t i = 0; i < mascara_.size() && k < digitos.size(); ++i)
-    if (posicao_digito(i)) digitos_[i] = digitos[k++];
-  if (k < digitos.size())
-    mantidos_.emplace(digitos);
-  else
-    mantidos_.reset();
+    if (posicao_digito(i)) digitos_[i] = digitos[k] == u' ' ? u'\0' : digitos[k], ++k;
+  mantidos_.reset();
+  if (k < digitos.size()) {
+    mantidos_.emplace();
+    for (char16_t c : digitos)
+      if (c != u' ') *mantidos_ += c;
+  }
 }
 
 bool TMascara::Proprio_Layout(std::u16string_view texto) const {

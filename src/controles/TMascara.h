@@ -21,7 +21,8 @@ class TMascara {
   // so that stepping through shorter states loses none.
   void Definir(std::u16string_view mascara);
   // Blanks every digit position, then fills them from the left with
-  // `digitos`, keeping aside those that do not fit.
+  // `digitos`, a space leaving its position blank, keeping aside those that
+  // do not fit.
   void Preencher(std::u16string_view digitos);
   const std::u16string& Mascara() const { return mascara_; }
   bool Vazia() const { return mascara_.empty(); }
@@ -59,6 +60,9 @@ class TMascara {
   std::size_t Apagar_Antes(std::size_t p);
   // The first digit position from p on, or the end.
   std::size_t Proxima_Posicao(std::size_t p) const;
+  // The caret was put at p past a separator, as a digit typed puts it: that
+  // separator, typed next, is taken as passed.
+  void Passou(std::size_t p) { pulou_ = p; }
 
  private:
   bool posicao_digito(std::size_t i) const { return mascara_[i] == u'0'; }

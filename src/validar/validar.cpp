@@ -58,7 +58,7 @@ void Preparar_Aplicacao() {
   Traduzir_Qt();
 }
 
-TForm1::TForm1(QWidget* parent)
+TForm1::TForm1(ckie::Regras regras, QWidget* parent)
     : QWidget(parent),
       MaskEdit1(new TCampo_Mascarado(this)),
       Button1(new QPushButton(QStringLiteral("Checar"), this)),
@@ -67,6 +67,9 @@ TForm1::TForm1(QWidget* parent)
       Label1(new QLabel(QStringLiteral("Inscrição estadual"), this)),
       Label2(new QLabel(QStringLiteral("Estado"), this)) {
   [[maybe_unused]] static const bool papel = (QAccessible::installFactory(acessivel), true);  // once
+  CKIE1->setRegras(regras);
+  if (regras != ckie::Regras::classicas)
+    ComboBox1->Ler_Com([](const QString& uf) { return ckie::Ler_Estado(uf.toStdString()); });  // items in Estados' order
   setWindowTitle(QStringLiteral("Validador de IE"));
   QPalette p = palette();
   p.setColor(QPalette::Window, p.color(QPalette::Button));
@@ -104,7 +107,12 @@ void TForm1::showEvent(QShowEvent* e) {
   QWidget::showEvent(e);
 }
 
-void TForm1::Ativar(QObject*) { MaskEdit1->setEditMask(CKIE1->Mascara_Inscricao(ComboBox1->currentText())); }
+void TForm1::Ativar(QObject*) {
+  if (CKIE1->Regras() == TCKIE::Conjunto_Regras::classicas)
+    MaskEdit1->setEditMask(CKIE1->Mascara_Inscricao(ComboBox1->currentText()));
+  else
+    MaskEdit1->setEstado(ComboBox1->currentText(), ckie::Regras::vigentes);
+}
 
 void TForm1::Button1Click(QObject*) {
   CKIE1->setInscricao(MaskEdit1->Text());

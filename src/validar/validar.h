@@ -1,8 +1,13 @@
 // The tool's window: an entry field shaped to the chosen state's layout, the
 // list of the 27 states, and "Checar", wired to the validator component.
+// In the rules in force (the default) the field takes every form of the
+// state's numbers, chosen from the digits typed, and the list reads a state
+// as people write it; in the classic rules it is the window as it always was.
 #pragma once
 
 #include <QWidget>
+
+#include "CKIE.h"
 
 class QLabel;
 class QPushButton;
@@ -14,7 +19,7 @@ class TForm1 : public QWidget {
   Q_OBJECT
 
  public:
-  explicit TForm1(QWidget* parent = nullptr);
+  explicit TForm1(ckie::Regras regras = ckie::Regras::vigentes, QWidget* parent = nullptr);
 
   TCampo_Mascarado* MaskEdit1;
   QPushButton* Button1;
@@ -25,7 +30,9 @@ class TForm1 : public QWidget {
 
   // Hands the entry and the state to CKIE1 and asks it for the verdict.
   void Button1Click(QObject* Sender);
-  // Shapes the entry field for the state now shown in the list.
+  // Shapes the entry field for the state now shown in the list: in force,
+  // its forms (a text that is no state leaves the field as it is); classic,
+  // the mask CKIE1 gives.
   void Ativar(QObject* Sender);
 
  protected:

@@ -2,20 +2,12 @@
 // manager (tests/janela/x11.sh starts both): Qt formats a title for the
 // platform when it hands it over, so the window's and the boxes' _NET_WM_NAME
 // is read back from the server with xprop.
-#include <QLineEdit>
 #include <QProcess>
-#include <QPushButton>
-#include <QtTest>
 
-#include "TCaixa_Combinada.h"
-#include "TCampo_Mascarado.h"
-#include "caixas.h"
-#include "validar.h"
+#include "janela.h"
 
-class Titulos : public QObject {
+class Titulos : public Com_Janela {
   Q_OBJECT
-
-  TForm1* form = nullptr;
 
   // The window's _NET_WM_NAME (UTF-8 text) as the X server holds it.
   static QString titulo_no_servidor(QWidget* w) {
@@ -27,27 +19,14 @@ class Titulos : public QObject {
     const qsizetype de = saida.indexOf(u'"'), ate = saida.lastIndexOf(u'"');
     return de >= 0 && ate > de ? saida.mid(de + 1, ate - de - 1) : saida;
   }
-  void clicar(QWidget* w) {
-    QTest::mouseClick(form->windowHandle(), Qt::LeftButton, {}, w->mapTo(form, w->rect().center()));
-  }
 
  private slots:
   void initTestCase() {
     QCOMPARE(QGuiApplication::platformName(), QStringLiteral("xcb"));
     Preparar_Aplicacao();  // as validador-ie starts
   }
-  void init() {
-    form = new TForm1;
-    Form1 = form;
-    form->show();
-    QVERIFY(QTest::qWaitForWindowExposed(form));
-    form->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(form));
-  }
-  void cleanup() {
-    delete form;
-    form = nullptr;
-  }
+  void init() { abrir(ckie::Regras::classicas); }
+  void cleanup() { fechar(); }
 
   void janela() { QCOMPARE(titulo_no_servidor(form), QStringLiteral("Validador de IE")); }
 

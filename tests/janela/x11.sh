@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
 # Runs a Qt Test program on a real X server (Xvfb) with a window manager
 # (openbox), both started here and stopped at the end, for what only a window
-# system shows: the titles it is given. Exit status 77 (skipped) when they
-# are not installed (scripts/dependencias.sh test installs them); under CI,
-# where they are installed for this, 1.
+# system shows and does: the titles it is given, input through it (xdotool).
+# Exit status 77 (skipped) when they are not installed (scripts/dependencias.sh
+# test installs them); under CI, where they are installed for this, 1.
 #   tests/janela/x11.sh PROGRAMA [ARGUMENTOS...]
 set -euo pipefail
-for p in Xvfb openbox xprop; do
+for p in Xvfb openbox xprop xdotool; do
   command -v "$p" >/dev/null || { echo "x11.sh: $p is not installed" >&2; [[ ${CI:-} == true ]] && exit 1; exit 77; }
 done
 

@@ -140,12 +140,12 @@ bases() {  # BINDIR_DO_SERVIDOR EXTENSAO_SQLITE: each extension used as the READ
   grep -q 'violates check constraint "ie_ok"' "$trabalho/erro" || { cat "$trabalho/erro"; return 1; }
   [[ $("${sql[@]}" -c "SELECT count(*), ie_motivo('AC', '07.229.710/282-37'), ie_formata('pe', '18100100000049'),
                               ie_mascara('MG'), ie_detecta('0722971028236') FROM clientes") == \
-     "2|dígitos 1 e 2: esperado 01, encontrado 07|18.1.001.0000004-9|000.000.000/0000|{DF,RO}" ]]
+     "2|dígitos 1 e 2: esperado 01, encontrado 07|18.1.001.0000004-9|000.000.000/0000|{DF}" ]]
   "${sql[@]}" -c "DROP TABLE clientes" -c "DROP EXTENSION validador_ie"
   servidor_para
   [[ $(sqlite3 -bail -batch -cmd ".load $2" :memory: \
          "SELECT ie_valida('SP', '790.443.516.292'), ie_motivo('AC', '07.229.710/282-37'), ie_detecta('0722971028236')") == \
-     '1|dígitos 1 e 2: esperado 01, encontrado 07|["DF","RO"]' ]]
+     '1|dígitos 1 e 2: esperado 01, encontrado 07|["DF"]' ]]
 }
 
 if [[ $(id -u) -eq 0 && (${CI:-} == true || ${IE_INSTALAR_PACOTE:-} == 1) ]]; then

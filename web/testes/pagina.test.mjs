@@ -221,6 +221,53 @@ describe('o número', { timeout: 120_000 }, () => {
     await p.close();
   });
 
+  test('colado: entra inteiro ou não entra; num campo vazio, a partir da primeira posição', async () => {
+    const p = await abrirPagina(navegador);
+    // A click in the middle of the empty field puts the caret on its first position.
+    await p.click('#inscricao', { offset: { x: 80, y: 8 } });
+    assert.equal((await campo(p)).cursor, 0);
+    await colar(p, '0321418-40');
+    assert.equal((await campo(p)).valor, '0321418-40');
+    await p.keyboard.press('Enter');
+    assert.deepEqual(await veredito(p), { texto: VALIDA, motivo: '' });
+    // More digits than any form of the state holds: refused, never cut to fit.
+    await escolher(p, 'MG');
+    await limpar(p);
+    await p.keyboard.type('062');
+    await colar(p, '06230790400811');
+    assert.equal((await campo(p)).valor, '062.___.___/____');
+    assert.equal(await p.$eval('#inscricao', (e) => e.classList.contains('recusado')), true);
+    await p.$eval('#inscricao', (e) => { e.focus(); e.select(); });
+    await colar(p, '0623079040081');
+    await p.keyboard.press('Enter');
+    assert.deepEqual(await veredito(p), { texto: VALIDA, motivo: '' });
+    await regras(p, 'classicas');
+    await escolher(p, 'PE');
+    await limpar(p);
+    await colar(p, '181001000000491');
+    assert.equal((await campo(p)).valor, '__._.___._______-_');
+    assert.deepEqual(p.erros, []);
+    await p.close();
+  });
+
+  test('o estado por extenso, ou pelo número do IBGE, molda o campo; ao sair, a lista mostra o código', async () => {
+    const p = await abrirPagina(navegador);
+    for (const [digitado, uf] of [['sao paulo', 'SP'], ['São Paulo', 'SP'], ['pernambuco', 'PE'], ['35', 'SP'], ['mato grosso do sul', 'MS']]) {
+      await escolher(p, 'AC');
+      await limpar(p);
+      await escolher(p, digitado);
+      assert.equal((await campo(p)).valor, nativo('--mascara', uf).split('\n')[0].replaceAll('0', '_'), digitado);
+      assert.equal(await p.$eval('#formato', (e) => e.textContent), `Formato de ${uf}: ${nativo('--mascara', uf).split('\n').join(' ou ')}`);
+      await p.keyboard.press('Tab');
+      assert.equal((await lista(p)).valor, uf, digitado);
+      const [numero] = gerados(uf, 1, 'vigentes');
+      await digitar(p, numero);
+      await p.keyboard.press('Enter');
+      assert.deepEqual(await veredito(p), { texto: VALIDA, motivo: '' }, `${digitado} ${numero}`);
+    }
+    await p.close();
+  });
+
   test('o estado digitado letra a letra depois do número guarda todos os dígitos', async () => {
     // Each goes through a state with fewer digits: MA, SC, PA, RJ; PE in its longest form.
     for (const [uf, letras] of [['MG', 'mg'], ['SP', 'sp'], ['PE', 'pe'], ['RS', 'rs']]) {
