@@ -43,11 +43,21 @@ def main():
     linha("laço de valida(ie, uf) sobre a Series", laco)
     linha("valida_muitos(Series, Series)", melhor(lambda: v.valida_muitos(ies, ufs), 9), laco)
     linha("valida_muitos(Series, 'SP')", melhor(lambda: v.valida_muitos(ies, "SP"), 9), laco)
-    linha("valida_muitos(list, list)", melhor(lambda: v.valida_muitos(list(ies), list(ufs)), 5), laco)
+    lista_ies, lista_ufs = list(ies), list(ufs)
+    linha("valida_muitos(list, list)", melhor(lambda: v.valida_muitos(lista_ies, lista_ufs), 5), laco)
     linha("analisa_muitos(Series, Series) -> DataFrame", melhor(lambda: v.analisa_muitos(ies, ufs), 5), laco)
-    linha("df[['veredito', 'motivo']] = analisa_muitos(...)",
-          melhor(lambda: df.assign(**{"x": 0}).__setitem__(["veredito", "motivo"], v.analisa_muitos(ies, ufs)), 5),
-          laco)
+    copias = [df.copy() for _ in range(5)]
+
+    def colunas():
+        copia = copias.pop()
+        copia[["veredito", "motivo"]] = v.analisa_muitos(copia["ie"], copia["uf"])
+
+    linha("df[['veredito', 'motivo']] = analisa_muitos(...)", melhor(colunas, 5), laco)
+    boas = v.valida_muitos(ies, ufs)
+    validos = pd.Series(ies[boas].to_numpy()), pd.Series(ufs[boas].to_numpy())
+    so_validos = melhor(lambda: v.analisa_muitos(*validos), 5)
+    print(f"{'analisa_muitos sobre as válidas só':58s} {so_validos * 1000:9.1f} ms  "
+          f"{validas / so_validos / 1e6:7.2f} M linhas/s")
 
     um = melhor(lambda: v.valida_muitos(ies, ufs), 5)
 

@@ -21,9 +21,22 @@ import pytest
 
 import validador_ie
 
+# Under the sanitizers, ctest starts the interpreter with their runtimes
+# preloaded, which an instrumented module needs; of the programs the tests
+# start, only a Python that imports the module gets them (ambiente_python).
+PRECARGA = os.environ.pop("LD_PRELOAD", None)
+
 RAIZ = pathlib.Path(__file__).resolve().parents[2]
 VALIDAR_IE = os.environ.get("VALIDAR_IE") or str(RAIZ / "build/release/src/cli/validar-ie")
 REGRAS = ("vigentes", "classicas")
+
+
+def ambiente_python(**variaveis):
+    """The environment of a Python process that imports the module."""
+    ambiente = dict(os.environ, **variaveis)
+    if PRECARGA:
+        ambiente["LD_PRELOAD"] = PRECARGA
+    return ambiente
 
 
 def validar_ie(*argumentos):

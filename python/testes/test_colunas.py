@@ -13,7 +13,7 @@ import pandas as pd
 import pytest
 
 import validador_ie as v
-from conftest import RAIZ, VALIDAR_IE, amostra, lote
+from conftest import RAIZ, VALIDAR_IE, ambiente_python, amostra, lote
 
 PARES = [("AC", "0100482300112"), ("AC", "0100482300113"), ("SP", "790.443.516.292"), ("SP", "ISENTO"),
          ("São Paulo", "110.042.490.114"), ("35", "P-01100424.3/002"), ("XX", "123"), ("MG", "abc"),
@@ -193,7 +193,7 @@ def test_importar_nao_traz_o_pandas():
     codigo = ("import sys, validador_ie as v; assert 'pandas' not in sys.modules; "
               "assert list(v.valida_muitos(['0100482300112'], 'AC')) == [True]; "
               "assert v.analisa_muitos(('1',), 'XX')[0][0] == 'erro'; assert 'pandas' not in sys.modules")
-    subprocess.run([sys.executable, "-c", codigo], check=True, env=os.environ)
+    subprocess.run([sys.executable, "-c", codigo], check=True, env=ambiente_python())
 
 
 def test_ajuda_e_exemplos():
@@ -217,7 +217,7 @@ def test_tipos_declarados(tmp_path):
     assert os.path.exists(os.path.join(pacote, "py.typed"))
     configuracao = tmp_path / "mypy.ini"
     configuracao.write_text("[mypy]\nignore_missing_imports = True\n")  # pandas 1.5 has no stubs
-    ambiente = dict(os.environ, PYTHONPATH=os.path.dirname(pacote))
+    ambiente = ambiente_python(PYTHONPATH=os.path.dirname(pacote))
     r = subprocess.run([sys.executable, "-m", "mypy.stubtest", "validador_ie", "--mypy-config-file",
                         str(configuracao)], capture_output=True, text=True, env=ambiente, cwd=tmp_path)
     assert r.returncode == 0, r.stdout + r.stderr
