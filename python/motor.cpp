@@ -56,7 +56,7 @@ void anexar_utf8(PyObject* o, std::string& s) {
 // back as the same value, never an exponent (39105610079.0 is "39105610079").
 template <class N>
 void anexar_numero(N v, std::string& s) {
-  char b[400];  // the longest double in fixed notation, 2.2250738585072014e-308, is 327 characters
+  char b[400];  // room for any double in fixed notation (-2.2250738585072014e-308: 327 characters)
   std::to_chars_result r;
   if constexpr (std::is_floating_point_v<N>) r = std::to_chars(b, b + sizeof b, v, std::chars_format::fixed);
   else r = std::to_chars(b, b + sizeof b, v);
@@ -122,7 +122,8 @@ std::string texto(py::handle o, py::handle na, const char* funcao, const char* n
 ckie::Regras regras_de(py::handle r, const char* funcao) {
   if (!PyUnicode_Check(r.ptr()))
     erro_de_tipo(std::string(funcao) + ": regras é " + nome_do_tipo(r.ptr()) + "; esperado 'vigentes' ou 'classicas'");
-  const std::string s = r.cast<std::string>();
+  std::string s;
+  anexar_utf8(r.ptr(), s);
   if (s == "vigentes") return ckie::Regras::vigentes;
   if (s == "classicas") return ckie::Regras::classicas;
   erro_de_valor(std::string(funcao) + ": regras '" + s + "' não existem; são 'vigentes' ou 'classicas'");
@@ -134,12 +135,10 @@ bool sim_ou_nao(py::handle b, const char* funcao, const char* nome) {
   erro_de_tipo(std::string(funcao) + ": " + nome + " é " + nome_do_tipo(b.ptr()) + "; esperado True ou False");
 }
 
-// A state argument that must name one of the 27: its index, else ValueError
-// with the engine's reason ("estado desconhecido: «XX»").
-int estado(const std::string& uf, const char* funcao) {
-  const int i = ckie::Ler_Estado(uf);
-  if (i < 0) erro_de_valor(std::string(funcao) + ": " + ckie::Explicar(ckie::Analisar("0", uf)));
-  return i;
+// A state argument must name one of the 27, else ValueError with the
+// engine's reason ("estado desconhecido: «XX»").
+void exigir_estado(const std::string& uf, const char* funcao) {
+  if (ckie::Ler_Estado(uf) < 0) erro_de_valor(std::string(funcao) + ": " + ckie::Explicar(ckie::Analisar("0", uf)));
 }
 
 // ---- Single calls ----------------------------------------------------------------
@@ -164,7 +163,7 @@ py::tuple analisa(py::handle ie, py::handle uf, py::handle regras, py::handle co
 py::object formata(py::handle ie, py::handle uf, py::handle regras, py::handle na) {
   const ckie::Regras r = regras_de(regras, "formata");
   const std::string i = texto(ie, na, "formata", "ie"), u = texto(uf, na, "formata", "uf");
-  estado(u, "formata");
+  exigir_estado(u, "formata");
   char f[24];
   const std::size_t n = ckie::Formatar(i, u, f, r);
   if (n == 0) return py::none();
@@ -174,7 +173,7 @@ py::object formata(py::handle ie, py::handle uf, py::handle regras, py::handle n
 py::list mascara(py::handle uf, py::handle regras, py::handle na) {
   const ckie::Regras r = regras_de(regras, "mascara");
   const std::string u = texto(uf, na, "mascara", "uf");
-  estado(u, "mascara");
+  exigir_estado(u, "mascara");
   py::list l;
   for (const ckie::Formato& f : ckie::Formatos_De(u, r)) l.append(py::str(f.mascara.data(), f.mascara.size()));
   return l;
@@ -194,7 +193,7 @@ py::str gera(py::handle uf, py::handle semente, py::handle regras, py::handle so
   const ckie::Regras r = regras_de(regras, "gera");
   const bool digitos = sim_ou_nao(so_digitos, "gera", "so_digitos");
   const std::string u = texto(uf, na, "gera", "uf");
-  estado(u, "gera");
+  exigir_estado(u, "gera");
   std::uint64_t s;
   if (semente.is_none()) {
     std::random_device d;
@@ -393,15 +392,15 @@ constexpr std::size_t bloco = std::size_t{1} << 14;
 
 // Where a row's texts lie in a block's bytes.
 struct Par {
-  std::uint32_t ie, n_ie, uf, n_uf;
+  std::size_t ie, n_ie, uf, n_uf;
 };
 
 // Calls `julgar(primeira, pares, textos)` without the GIL for each block of
 // rows, then `entregar(primeira, n)` with it.
 template <class Julgar, class Entregar>
 void percorrer(Coluna& ies, Coluna& ufs, const char* funcao, Julgar&& julgar, Entregar&& entregar) {
-  const std::size_t n = ies.escalar() ? ufs.tamanho() : ies.tamanho();
-  if (ies.escalar()) erro_de_tipo(std::string(funcao) + ": ies é um valor só; esperada uma sequência de números");
+  if (ies.escalar()) erro_de_tipo(std::string(funcao) + ": ies é um valor só; esperada uma sequência");
+  const std::size_t n = ies.tamanho();
   if (!ufs.escalar() && ufs.tamanho() != n)
     erro_de_valor(std::string(funcao) + ": ies tem " + std::to_string(n) + " valores e ufs " +
                   std::to_string(ufs.tamanho()));
@@ -411,23 +410,22 @@ void percorrer(Coluna& ies, Coluna& ufs, const char* funcao, Julgar&& julgar, En
     const std::size_t k = std::min(bloco, n - primeira);
     textos.clear();
     pares.resize(k);
-    std::uint32_t uf_escalar = 0;
-    if (ufs.escalar()) textos += ufs.texto_escalar();
+    if (ufs.escalar()) textos += ufs.texto_escalar();  // at the block's start, for every row
     PyObject* uf_anterior = nullptr;
     Par anterior{};
     for (std::size_t i = 0; i < k; ++i) {
       Par& p = pares[i];
       PyObject* o;
-      p.ie = static_cast<std::uint32_t>(textos.size());
+      p.ie = textos.size();
       ies.anexar_linha(primeira + i, textos, o);
-      p.n_ie = static_cast<std::uint32_t>(textos.size() - p.ie);
+      p.n_ie = textos.size() - p.ie;
       if (ufs.escalar()) {
-        p.uf = uf_escalar, p.n_uf = static_cast<std::uint32_t>(ufs.texto_escalar().size());
+        p.uf = 0, p.n_uf = ufs.texto_escalar().size();
         continue;
       }
-      p.uf = static_cast<std::uint32_t>(textos.size());
+      p.uf = textos.size();
       ufs.anexar_linha(primeira + i, textos, o);
-      p.n_uf = static_cast<std::uint32_t>(textos.size() - p.uf);
+      p.n_uf = textos.size() - p.uf;
       if (o && o == uf_anterior) {  // the same state object again: its text once
         textos.resize(p.uf);
         p.uf = anterior.uf, p.n_uf = anterior.n_uf;
