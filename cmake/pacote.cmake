@@ -8,7 +8,7 @@
 include_guard(GLOBAL)
 set(CPACK_PACKAGE_CONTACT "Validador de IE <validador-ie@example.org>" CACHE STRING
   "Maintainer of the Debian packages, \"Name <address>\": a packager sets their own")
-set(CKIE_PACOTE_REVISAO 1 CACHE STRING "Debian revision of the packages (the -1 of 1.0.0-1)")
+set(CKIE_PACOTE_REVISAO 1 CACHE STRING "Debian revision of the packages (the -1 of 1.1.0-1)")
 
 set(CPACK_PACKAGE_NAME validador-ie)
 set(CPACK_PACKAGE_VENDOR "Validador de IE contributors")
@@ -131,12 +131,13 @@ endif()
 if(IE_POSTGRESQL)
   ckie_pacote(postgresql postgresql-${IE_PG_MAIOR}-validador-ie database DESCRICAO
 "PostgreSQL ${IE_PG_MAIOR} extension checking Brazilian state registration numbers (IE)
-After CREATE EXTENSION validador_ie, a database checks an Inscrição Estadual
-where the data lives: ie_valida(uf, ie) in a CHECK constraint, a WHERE or an
-index; ie_motivo(uf, ie) says why a number is refused, ie_formata(uf, ie)
-writes it in its state's layout, ie_mascara(uf) gives the entry mask and
-ie_detecta(ie) the states that accept it. The functions are immutable,
-strict and parallel safe.")
+After CREATE EXTENSION validador_ie (a database owner may run it), a
+database checks an Inscrição Estadual where the data lives: ie_confere(uf,
+ie) in a CHECK constraint refuses a wrong number saying why; ie_valida(uf,
+ie) and ie_veredito(uf, ie) judge it in a WHERE or an index, ie_motivo(uf,
+ie) says why it is refused, ie_formata(uf, ie) writes it in its state's
+layout, ie_mascara(uf) gives the entry masks and ie_detecta(ie) the states
+that accept it. The functions are immutable, strict and parallel safe.")
   set(CPACK_DEBIAN_POSTGRESQL_PACKAGE_DEPENDS postgresql-${IE_PG_MAIOR})
 endif()
 
@@ -144,9 +145,10 @@ if(IE_SQLITE)
   ckie_pacote(sqlite libckie-sqlite database BIBLIOTECA DESCRICAO
 "SQLite extension checking Brazilian state registration numbers (IE)
 A loadable extension (.load libckie_sqlite in the sqlite3 shell,
-sqlite3_load_extension elsewhere) with the functions ie_valida(uf, ie),
-ie_motivo, ie_formata, ie_mascara and ie_detecta. They are deterministic and
-innocuous, so fit for CHECK constraints, indexes and generated columns."
+sqlite3_load_extension elsewhere) with the functions ie_confere(uf, ie),
+ie_valida, ie_veredito, ie_motivo, ie_isento, ie_formata, ie_mascara,
+ie_mascaras and ie_detecta. They are deterministic and innocuous, so fit for
+CHECK constraints, indexes and generated columns."
     SOBREPOR "shared-library-lacks-version *"
     PORQUE "A loadable extension, opened by its name and never linked: no ABI version to carry.")
   set(CPACK_DEBIAN_SQLITE_PACKAGE_ENHANCES "sqlite3, libsqlite3-0")

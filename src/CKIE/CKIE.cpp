@@ -254,6 +254,16 @@ std::size_t citar(std::string_view s, std::size_t maximo, char* saida, std::size
 
 }  // namespace
 
+std::size_t Citar(std::string_view s, std::size_t maximo, char* saida, std::size_t cap) {
+  std::size_t lidos;
+  std::size_t n = citar(s, maximo, saida, cap - 3, lidos);
+  if (lidos < s.size()) {  // "…": the text goes on
+    std::memcpy(saida + n, "\xE2\x80\xA6", 3);
+    n += 3;
+  }
+  return n;
+}
+
 Analise Analisar(std::string_view inscricao, std::string_view uf, Regras regras, bool completar_zeros) {
   Analise a;
   const int e = Ler_Estado(uf);
@@ -268,14 +278,7 @@ Analise Analisar(std::string_view inscricao, std::string_view uf, Regras regras,
   };
   if (E_Vazia(inscricao)) return concluir(Veredito::vazia, E_Nula(inscricao) ? Causa::nula : Causa::vazia);
   if (!r) {
-    const std::string_view texto = Aparar(uf);
-    constexpr std::size_t maximo = 40;  // characters
-    std::size_t lidos;
-    a.n_citado_ = static_cast<std::uint8_t>(citar(texto, maximo, a.citado_, sizeof a.citado_ - 3, lidos));
-    if (lidos < texto.size()) {  // "…": the text goes on
-      std::memcpy(a.citado_ + a.n_citado_, "\xE2\x80\xA6", 3);
-      a.n_citado_ += 3;
-    }
+    a.n_citado_ = static_cast<std::uint8_t>(Citar(Aparar(uf), 40, a.citado_, sizeof a.citado_));
     return concluir(Veredito::erro, Causa::estado);
   }
   if (E_Isento(inscricao)) return concluir(Veredito::isento, Causa::isento);

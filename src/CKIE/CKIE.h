@@ -24,7 +24,7 @@
 #include <string>
 #include <string_view>
 
-#include "ckie_versao.h"  // CKIE_VERSAO, "1.0.0"
+#include "ckie_versao.h"  // CKIE_VERSAO, "1.1.0"
 
 // What this header declares is the shared library's interface; the rest stays hidden.
 #if defined(__GNUC__)

@@ -134,7 +134,7 @@ size_t CKIE_CHAMADA ckie_estados(char* saida, size_t cap);
 /* The code of state `indice` ("AC" for 0 ... "TO" for 26); NULL outside 0 to 26. */
 const char* CKIE_CHAMADA ckie_estado(int indice);
 
-/* The library's version, "1.0.0"; CKIE_VERSAO is that of the header. */
+/* The library's version, "1.1.0"; CKIE_VERSAO is that of the header. */
 const char* CKIE_CHAMADA ckie_versao(void);
 
 #if defined(__GNUC__)

@@ -267,6 +267,12 @@ inline const Regras_Estado* Regras_Do_Estado(std::string_view uf, Regras regras)
 // A database's null among the numbers E_Vazia finds empty: NULL, \N.
 bool E_Nula(std::string_view inscricao);
 
+// What was typed, quoted as the reasons quote it (and the SQL faces their
+// messages): up to `maximo` characters of `s` into `saida` (`cap` bytes, at
+// least 7), as UTF-8, a byte that begins no character as U+FFFD, and "…"
+// after when `s` goes on. Gives the bytes written.
+std::size_t Citar(std::string_view s, std::size_t maximo, char* saida, std::size_t cap);
+
 // Where the first character that the rules in force refuse begins in
 // `texto`: anything but digits, ".", "-", "/", blanks and, before the digits,
 // the letter `letra` (any case; 0: none). npos when there is none.

@@ -1,3 +1,3 @@
 # The version of the engine and of the whole project, kept here alone so that
 # the engine's folder carries it when added on its own.
-set(CKIE_VERSAO 1.0.0)
+set(CKIE_VERSAO 1.1.0)

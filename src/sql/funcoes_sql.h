@@ -1,46 +1,102 @@
 // What the two SQL faces (the PostgreSQL extension and the SQLite one) share:
-// the names of the rule sets, the state code in any case for the mask, and
-// each function's call into the engine, answering instead of throwing: a
-// database calls them from C frames that no exception may cross.
+// the reading of a rule set's name, each function's call into the engine,
+// answering instead of throwing (a database calls them from C frames that no
+// exception may cross), and the texts of their errors, in UTF-8.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 
 #include "CKIE.h"
+#include "forma.h"  // Citar
 
 namespace ckie::sql {
 
-// validar-ie's --regras: "vigentes" or "classicas", nothing else.
+// A rule set by validar-ie's names for it, in any case, with or without the
+// accent: "vigentes", "VIGENTES", "classicas", "Clássicas".
 inline bool Regras_De(std::string_view nome, Regras& regras) noexcept {
-  if (nome == "vigentes") return regras = Regras::vigentes, true;
-  if (nome == "classicas") return regras = Regras::classicas, true;
+  if (nome == "vigentes") [[likely]]  // the default, given on every call
+    return regras = Regras::vigentes, true;
+  char t[9];
+  std::size_t n = 0;
+  for (std::size_t i = 0; i < nome.size(); ++i) {
+    if (n == sizeof t) return false;
+    char c = nome[i];
+    if (c == '\xC3' && i + 1 < nome.size() && (nome[i + 1] == '\xA1' || nome[i + 1] == '\x81')) c = 'a', ++i;  // á Á
+    t[n++] = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+  }
+  const std::string_view lido(t, n);
+  if (lido == "vigentes") return regras = Regras::vigentes, true;
+  if (lido == "classicas") return regras = Regras::classicas, true;
   return false;
 }
-inline constexpr const char* Regras_Aceitas = "vigentes ou classicas";
+
+// A text of at most `N` bytes, built piece by piece.
+template <std::size_t N>
+struct Texto {
+  char b[N];
+  std::size_t n = 0;
+  Texto& operator<<(std::string_view s) {
+    const std::size_t k = s.size() < N - n ? s.size() : N - n;
+    std::memcpy(b + n, s.data(), k);
+    n += k;
+    return *this;
+  }
+  std::string_view vista() const { return {b, n}; }
+};
+
+// What was typed, quoted in an error: at most 40 characters, "…" after.
+struct Citacao {
+  char b[168];
+  std::size_t n;
+  explicit Citacao(std::string_view s) : n(Citar(s, 40, b, sizeof b)) {}
+  std::string_view vista() const { return {b, n}; }
+};
+
+// The error on a rule set that is none of the two, and the hint that names them.
+inline Texto<256> Regras_Desconhecidas(std::string_view nome) {
+  Texto<256> t;
+  t << "regras desconhecidas: \"" << Citacao(nome).vista() << "\"";
+  return t;
+}
+inline constexpr std::string_view Regras_Aceitas = "vigentes ou classicas";
 
 // Below, a negative answer means no memory for the copy of a number of more
 // than 64 characters, the engine's only allocation.
 
-// 1 when the rules of `uf` (any case) accept `ie`, 0 when not.
-inline int Valida(std::string_view uf, std::string_view ie, Regras regras) noexcept {
+// The verdict as a number (`Veredito`), or -1.
+inline int Veredito_De(std::string_view uf, std::string_view ie, Regras regras) noexcept {
   try {
-    return Validar(ie, uf, regras) == Veredito::valida ? 1 : 0;
+    return static_cast<int>(Validar(ie, uf, regras));
   } catch (...) {
     return -1;
   }
 }
 
-// Why the rules refuse `ie`, into `saida`: its length, 0 when they accept it.
-inline std::ptrdiff_t Motivo(std::string_view uf, std::string_view ie, Regras regras, char (&saida)[256]) noexcept {
+// The verdict and, into `saida`, why: what validar-ie --explica gives (empty
+// for a valid number and for the exempt word). False without memory.
+inline bool Julgar(std::string_view uf, std::string_view ie, Regras regras, Analise& a, Texto<256>& saida) noexcept {
   try {
-    const Analise a = Analisar(ie, uf, regras);
-    if (a.veredito == Veredito::valida) return 0;
-    return static_cast<std::ptrdiff_t>(Explicar(a, saida, sizeof saida));
+    a = Analisar(ie, uf, regras);
+    saida.n = a.veredito == Veredito::valida ? 0 : Explicar(a, saida.b, sizeof saida.b);
+    return true;
   } catch (...) {
-    return -1;
+    return false;
   }
+}
+
+// What ie_confere raises for a number neither valid nor exempt: the state,
+// the number and the reason ("IE \"790.443.516.293\" de SP recusada: dígito
+// verificador 12: esperado 2, encontrado 3"; an unknown state is named by the
+// reason).
+inline Texto<512> Recusa(std::string_view ie, const Analise& a, std::string_view motivo) {
+  Texto<512> t;
+  t << "IE \"" << Citacao(ie).vista() << "\" ";
+  if (a.estado >= 0) t << "de " << Estados[static_cast<std::size_t>(a.estado)] << " ";
+  t << "recusada: " << motivo;
+  return t;
 }
 
 // The digits of `ie` in a layout of `uf`, into `saida`: its length, 0 when
@@ -62,13 +118,12 @@ inline std::int64_t Detecta(std::string_view ie, Regras regras) noexcept {
   }
 }
 
-// The entry mask of `uf` in any case, as validar-ie --mascara takes it; the
-// empty text for any other text.
-inline std::string_view Mascara_De(std::string_view uf) noexcept {
-  if (uf.size() != 2) return {};
-  char u[2];
-  for (std::size_t i = 0; i < 2; ++i) u[i] = uf[i] >= 'a' && uf[i] <= 'z' ? static_cast<char>(uf[i] - 32) : uf[i];
-  return Mascara({u, 2});
+// The masks of every form of `uf` in `regras`, separated by a space, as
+// validar-ie --mascara lists them one a line; empty for an unknown state.
+inline Texto<48> Mascaras(std::string_view uf, Regras regras) noexcept {
+  Texto<48> t;
+  for (const Formato& f : Formatos_De(uf, regras)) (t.n ? t << " " : t) << f.mascara;
+  return t;
 }
 
 }  // namespace ckie::sql

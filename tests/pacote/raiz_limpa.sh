@@ -121,7 +121,7 @@ usar_postgresql() {
     $bin/pg_ctl -D /tmp/dados -l /tmp/servidor.log -w -o "-c listen_addresses= -c unix_socket_directories=/tmp -c dynamic_shared_memory_type=mmap" start >/dev/null &&
     psql -X -q -v ON_ERROR_STOP=1 -At -h /tmp -d postgres \
       -c "CREATE EXTENSION validador_ie" -c "CREATE TABLE clientes (nome text, uf text, ie text)" \
-      -c "ALTER TABLE clientes ADD CONSTRAINT ie_ok CHECK (ie_valida(uf, ie) OR ie = '"'ISENTO'"')" \
+      -c "ALTER TABLE clientes ADD CONSTRAINT ie_ok CHECK (ie_confere(uf, ie))" \
       -c "INSERT INTO clientes VALUES ('"'Padaria', 'SP', '790.443.516.292'"')" \
       -c "SELECT count(*), ie_motivo('"'AC', '07.229.710/282-37'"') FROM clientes"
     r=$?; $bin/pg_ctl -D /tmp/dados -m immediate stop >/dev/null 2>&1; [ $r -eq 0 ] || cat /tmp/initdb.log /tmp/servidor.log; exit $r'

@@ -48,6 +48,10 @@ for p in "${todos[@]}"; do
   copyright=$(dpkg-deb --fsys-tarfile "$p" | tar -xO "./usr/share/doc/$nome/copyright")
   grep -q "^Copyright: .*Validador de IE contributors" <<<"$copyright" || { echo "$nome: no copyright line"; exit 1; }
 done
+# The changelog's newest entry is this version's; each entry parses, newest first.
+dpkg-deb --fsys-tarfile "$cli" | tar -xO ./usr/share/doc/validar-ie/changelog.Debian.gz | gunzip > "$trabalho/changelog"
+[[ $(dpkg-parsechangelog -l "$trabalho/changelog" -S Version) == "$(dpkg-deb -f "$cli" Version)" ]]
+dpkg-parsechangelog -l "$trabalho/changelog" --all -S Version | sort -C -r -V
 depende() { dpkg-deb -f "$1" Depends; }
 echo "libckie1 depends on: $(depende "$biblioteca")"
 echo "validar-ie depends on: $(depende "$cli")"
@@ -65,7 +69,7 @@ echo "postgresql-15-validador-ie depends on: $(depende "$pg")"
 [[ $(depende "$pg") == postgresql-15,* && $(depende "$pg") != *libckie* && $(depende "$sqlite") != *libckie* ]]
 tem "$pg" " \.$(pg_config --pkglibdir)/validador_ie\.so$"
 tem "$pg" " \.$(pg_config --sharedir)/extension/validador_ie\.control$"
-tem "$pg" " \.$(pg_config --sharedir)/extension/validador_ie--1\.0\.sql$"
+for script in 1.0 1.0--1.1 1.1; do tem "$pg" " \.$(pg_config --sharedir)/extension/validador_ie--${script//./\\.}\.sql$"; done
 tem "$sqlite" ' \./usr/lib/[^/]+/libckie_sqlite\.so$'
 # The Python module: in Debian's place for every python3, over libckie1.
 echo "python3-validador-ie depends on: $(depende "$python")"
@@ -132,20 +136,21 @@ bases() {  # BINDIR_DO_SERVIDOR EXTENSAO_SQLITE: each extension used as the READ
   servidor_inicia "$1" "$trabalho/pg"
   local sql=(psql -X -q -v ON_ERROR_STOP=1 -At -d postgres)
   "${sql[@]}" -c "CREATE EXTENSION validador_ie" -c "CREATE TABLE clientes (nome text, uf text, ie text)" \
-    -c "ALTER TABLE clientes ADD CONSTRAINT ie_ok CHECK (ie_valida(uf, ie) OR ie = 'ISENTO')" \
-    -c "INSERT INTO clientes VALUES ('Padaria', 'SP', '790.443.516.292'), ('Sítio', 'SP', 'ISENTO')"
+    -c "ALTER TABLE clientes ADD CONSTRAINT ie_ok CHECK (ie_confere(uf, ie))" \
+    -c "INSERT INTO clientes VALUES ('Padaria', 'SP', '790.443.516.292'), ('Sítio', 'SP', 'Isento')"
   if "${sql[@]}" -c "INSERT INTO clientes VALUES ('Mercado', 'AC', '07.229.710/282-37')" 2>"$trabalho/erro"; then
     echo "the constraint let a wrong number in"; return 1
   fi
-  grep -q 'violates check constraint "ie_ok"' "$trabalho/erro" || { cat "$trabalho/erro"; return 1; }
+  grep -q 'IE "07.229.710/282-37" de AC recusada: dígitos 1 e 2' "$trabalho/erro" || { cat "$trabalho/erro"; return 1; }
   [[ $("${sql[@]}" -c "SELECT count(*), ie_motivo('AC', '07.229.710/282-37'), ie_formata('pe', '18100100000049'),
-                              ie_mascara('MG'), ie_detecta('0722971028236') FROM clientes") == \
-     "2|dígitos 1 e 2: esperado 01, encontrado 07|18.1.001.0000004-9|000.000.000/0000|{DF}" ]]
+                              ie_mascara('MG'), ie_detecta('0722971028236'), ie_veredito('35', 'ISENTA') FROM clientes") == \
+     "2|dígitos 1 e 2: esperado 01, encontrado 07|18.1.001.0000004-9|000.000.000/0000|{DF}|isento" ]]
   "${sql[@]}" -c "DROP TABLE clientes" -c "DROP EXTENSION validador_ie"
   servidor_para
   [[ $(sqlite3 -bail -batch -cmd ".load $2" :memory: \
-         "SELECT ie_valida('SP', '790.443.516.292'), ie_motivo('AC', '07.229.710/282-37'), ie_detecta('0722971028236')") == \
-     '1|dígitos 1 e 2: esperado 01, encontrado 07|["DF"]' ]]
+         "SELECT ie_valida('SP', '790.443.516.292'), ie_motivo('AC', '07.229.710/282-37'), ie_detecta('0722971028236'),
+                 ie_veredito('35', 'ISENTA')") == \
+     '1|dígitos 1 e 2: esperado 01, encontrado 07|["DF"]|isento' ]]
 }
 
 if [[ $(id -u) -eq 0 && (${CI:-} == true || ${IE_INSTALAR_PACOTE:-} == 1) ]]; then

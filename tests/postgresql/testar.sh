@@ -8,10 +8,15 @@
 #   - PostgreSQL's regression harness, pg_regress through PGXS installcheck
 #     (src/postgresql/sql, expected);
 #   - every function on the table of cases (tests/sql/casos.sh) compared with
-#     validar-ie's answers, for both rule sets;
+#     validar-ie's answers, for both rule sets, ie_confere's errors included;
 #   - a parallel plan, its workers launched, counting as a serial one;
 #   - in a SQL_ASCII database, bytes that are not UTF-8 and NUL-free binary,
-#     answered as validar-ie answers them.
+#     answered as validar-ie answers them;
+#   - in LATIN1 and KOI8R databases, states and rule sets read, reasons and
+#     errors written in the database's encoding (unaccented where it has no
+#     room for a character);
+#   - CREATE EXTENSION by a database owner who is no superuser, and the
+#     update from 1.0 making what a new CREATE EXTENSION makes.
 #   tests/postgresql/testar.sh FONTE BUILD VALIDAR_IE CASOS
 set -euo pipefail
 fonte=$(realpath "$1")
@@ -42,32 +47,60 @@ mkdir -p "$t/regress"
 if ! make -s -C "$t/regress" -f "$fonte/src/postgresql/Makefile" VPATH="$fonte/src/postgresql" PG_CONFIG="$pg_config" \
     installcheck EXTRA_REGRESS_OPTS="--host=$t/sock --port=5432 --user=ie"; then
   cat "$t/regress/regression.diffs" 2>/dev/null || true
-  [[ -n ${IE_REGRESS_SAIDA:-} ]] && cp "$t/regress/results/validador_ie.out" "$IE_REGRESS_SAIDA"
+  [[ -n ${IE_REGRESS_SAIDA:-} ]] && cp "$t/regress/results/"*.out "$IE_REGRESS_SAIDA/"  # a directory
   exit 1
 fi
 
 echo "== every function on $(wc -l < "$casos") cases, against validar-ie"
 sql -d postgres -c "CREATE DATABASE casos"
+# The masks of every state the cases name, in both rule sets, as validar-ie --mascara lists them.
+cut -f1 "$casos" | sort -u | while IFS= read -r u; do
+  for r in classicas vigentes; do
+    printf '%s\t%s\t%s\n' "$u" "$r" "$("$validar" --regras $r --mascara "$u" 2>/dev/null | paste -sd' ')"
+  done
+done > "$t/mascaras"
+chmod 644 "$t/mascaras"
 sql -d casos -c "CREATE EXTENSION validador_ie" \
-  -c "CREATE TABLE casos (uf text, ie text, regras text, valida boolean, motivo text, formata text, detecta text)" \
-  -c "\\copy casos FROM '$casos'"
+  -c "CREATE TABLE casos (uf text, ie text, regras text, valida boolean, motivo text, veredito text, formata text, detecta text)" \
+  -c "\\copy casos FROM '$casos'" -c "CREATE TABLE mascaras (uf text, regras text, mascaras text)" \
+  -c "\\copy mascaras FROM '$t/mascaras'"
 diferencas=$(sql -d casos -F $'\t' -c "
   SELECT uf, ie, regras, o_que FROM casos, LATERAL (VALUES
       ('ie_valida', ie_valida(uf, ie, regras) IS DISTINCT FROM valida),
+      ('ie_veredito', ie_veredito(uf, ie, regras) IS DISTINCT FROM veredito),
       ('ie_motivo', ie_motivo(uf, ie, regras) IS DISTINCT FROM motivo),
+      ('ie_isento', ie_isento(uf, ie) IS DISTINCT FROM (veredito = 'isento')),
       ('ie_formata', ie_formata(uf, ie, regras) IS DISTINCT FROM formata),
-      ('ie_detecta', array_to_string(ie_detecta(ie, regras), ' ') IS DISTINCT FROM detecta),
-      ('ie_mascara', ie_mascara(uf) IS DISTINCT FROM NULLIF(ie_mascara(upper(uf)), ''))) AS f(o_que, difere)
-  WHERE difere")
+      ('ie_detecta', array_to_string(ie_detecta(ie, regras), ' ') IS DISTINCT FROM detecta)) AS f(o_que, difere)
+  WHERE difere
+  UNION ALL
+  SELECT uf, '', regras, 'ie_mascara' FROM mascaras
+  WHERE ie_mascara(uf, regras) IS DISTINCT FROM NULLIF(mascaras, '')
+     OR array_to_string(ie_mascaras(uf, regras), ' ') IS DISTINCT FROM NULLIF(mascaras, '')")
 [[ -z $diferencas ]] || { echo "answered unlike validar-ie:"; echo "$diferencas"; exit 1; }
-# The defaults are the rules in force; the masks are validar-ie's.
+# The defaults are the rules in force.
 [[ $(sql -d casos -c "SELECT count(*) FROM casos WHERE regras = 'vigentes'
-      AND (ie_valida(uf, ie) IS DISTINCT FROM valida OR ie_motivo(uf, ie) IS DISTINCT FROM motivo
-           OR ie_formata(uf, ie) IS DISTINCT FROM formata OR array_to_string(ie_detecta(ie), ' ') IS DISTINCT FROM detecta)") == 0 ]]
-for u in $(sql -d casos -c "SELECT DISTINCT uf FROM casos ORDER BY 1"); do
-  esperada=$("$validar" --regras classicas --mascara "$u" 2>/dev/null) || esperada=""
-  [[ $(sql -d casos -c "SELECT coalesce(ie_mascara('$u'), '')") == "$esperada" ]] || { echo "ie_mascara('$u')"; exit 1; }
-done
+      AND (ie_valida(uf, ie) IS DISTINCT FROM valida OR ie_veredito(uf, ie) IS DISTINCT FROM veredito
+           OR ie_motivo(uf, ie) IS DISTINCT FROM motivo OR ie_formata(uf, ie) IS DISTINCT FROM formata
+           OR array_to_string(ie_detecta(ie), ' ') IS DISTINCT FROM detecta)
+      UNION ALL SELECT count(*) FROM mascaras WHERE regras = 'vigentes' AND ie_mascara(uf) IS DISTINCT FROM ie_mascara(uf, regras)") \
+   == $'0\n0' ]]
+# ie_confere: true for a valid or exempt number; otherwise check_violation,
+# the number and the reason in its message.
+sql -d casos -c "DO \$\$
+  DECLARE c record; certo boolean; mensagem text;
+  BEGIN
+    FOR c IN SELECT * FROM casos LOOP
+      BEGIN
+        certo := ie_confere(c.uf, c.ie, c.regras) AND c.veredito IN ('valida', 'isento');
+      EXCEPTION WHEN check_violation THEN
+        GET STACKED DIAGNOSTICS mensagem = MESSAGE_TEXT;
+        certo := c.veredito NOT IN ('valida', 'isento') AND starts_with(mensagem, format('IE \"%s\" ', c.ie))
+                 AND right(mensagem, length(c.motivo) + 2) = ': ' || c.motivo;
+      END;
+      IF NOT certo THEN RAISE EXCEPTION 'ie_confere(%, %, %): %', c.uf, c.ie, c.regras, mensagem; END IF;
+    END LOOP;
+  END \$\$"
 
 echo "== a parallel plan counts as a serial one"
 sql -d casos -c "CREATE TABLE muitos AS SELECT c.uf, c.ie FROM casos c, generate_series(1, 200) WHERE c.regras = 'vigentes'" \
@@ -110,10 +143,56 @@ done
 if sql -d bytes -c "SELECT ie_valida('SP', '1', pg_read_file('$t/binario'))" 2>"$t/erro"; then exit 1; fi
 grep -q 'regras desconhecidas' "$t/erro"
 [[ $(sql -d bytes -c "SELECT ie_valida('SP', '790.443.516.292')") == t ]]
-# A reason in Portuguese reaches a LATIN1 database in LATIN1.
-sql -d postgres -c "CREATE DATABASE latin1 ENCODING 'LATIN1' LC_COLLATE 'C' LC_CTYPE 'C' TEMPLATE template0"
-[[ $(PGCLIENTENCODING=UTF8 sql -d latin1 -c "CREATE EXTENSION validador_ie" -c "SELECT ie_motivo('SP', '-./')") == "nenhum dígito na inscrição" ]]
+
+echo "== LATIN1 and KOI8R databases: arguments read in them, answers and errors written in them"
+sql -d postgres -c "CREATE DATABASE latin1 ENCODING 'LATIN1' LC_COLLATE 'C' LC_CTYPE 'C' TEMPLATE template0" \
+  -c "CREATE DATABASE koi8r ENCODING 'KOI8R' LC_COLLATE 'C' LC_CTYPE 'C' TEMPLATE template0"
+utf8() { PGCLIENTENCODING=UTF8 sql "$@"; }
+erro() {  # BASE CONSULTA: the error's message and hint, as a UTF-8 client reads them
+  if utf8 -d "$1" -c "$2" 2>"$t/erro"; then echo "$2: no error"; return 1; fi
+  sed -n 's/^\(ERROR\|HINT\): *//p' "$t/erro"
+}
+s40=SSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSS
+[[ $(utf8 -d latin1 -c "CREATE EXTENSION validador_ie" -c "SELECT ie_valida('São Paulo', '790.443.516.292'),
+       ie_valida('PE', '0321418-40', 'Clássicas'), ie_motivo('SP', '-./'), ie_motivo('SP', 'ó1'),
+       ie_motivo(repeat('S', 50), '1')") == \
+   "t|f|nenhum dígito na inscrição|caractere inválido na inscrição: «ó»|estado desconhecido: «$s40...»" ]]
 [[ $(PGCLIENTENCODING=LATIN1 sql -d latin1 -c "SELECT ie_motivo('SP', '-./')" | iconv -f LATIN1 -t UTF-8) == "nenhum dígito na inscrição" ]]
+[[ $(erro latin1 "SELECT ie_valida('SP', '1', 'não')") == 'regras desconhecidas: "não"'$'\n''As regras são vigentes ou classicas.' ]]
+[[ $(erro latin1 "SELECT ie_confere('SP', '790.443.516.29ó')") == 'IE "790.443.516.29ó" de SP recusada: caractere inválido na inscrição: «ó»' ]]
+# KOI8R holds no accented Latin letter, nor « » and the ellipsis: those are
+# written without the accent, as " and ...; Cyrillic stands.
+[[ $(utf8 -d koi8r -c "CREATE EXTENSION validador_ie" -c "SELECT ie_valida('SP', '790.443.516.292'),
+       ie_valida('PE', '0321418-40', 'CLASSICAS'), ie_motivo('SP', '-./'), ie_motivo('SP', '79ж'),
+       ie_motivo('Москва', '1'), ie_motivo(repeat('S', 50), '1'), ie_veredito('SP', 'Isento')") == \
+   "t|f|nenhum digito na inscricao|caractere invalido na inscricao: \"ж\"|estado desconhecido: \"Москва\"|estado desconhecido: \"$s40...\"|isento" ]]
+[[ $(erro koi8r "SELECT ie_valida('SP', '1', 'ж')") == 'regras desconhecidas: "ж"'$'\n''As regras sao vigentes ou classicas.' ]]
+[[ $(erro koi8r "SELECT ie_confere('SP', '79ж')") == 'IE "79ж" de SP recusada: caractere invalido na inscricao: "ж"' ]]
+
+echo "== a database owner who is no superuser creates the extension, and updates it from 1.0"
+sql -d postgres -c "CREATE ROLE dono LOGIN" -c "CREATE ROLE vendedor LOGIN" \
+  -c "CREATE DATABASE loja OWNER dono" -c "CREATE DATABASE antiga OWNER dono"
+[[ $(sql -d postgres -c "SELECT rolsuper FROM pg_roles WHERE rolname = 'dono'") == f ]]
+sql -U dono -d loja -c "CREATE EXTENSION validador_ie" \
+  -c "CREATE TABLE clientes (uf text, ie text, CONSTRAINT ie_ok CHECK (ie_confere(uf, ie)))" \
+  -c "INSERT INTO clientes VALUES ('SP', '790.443.516.292'), ('SP', 'ISENTO')"
+[[ $(erro loja "INSERT INTO clientes VALUES ('AC', '07.229.710/282-37')") == \
+   'IE "07.229.710/282-37" de AC recusada: dígitos 1 e 2: esperado 01, encontrado 07' ]]
+[[ $(sql -U dono -d loja -c "SELECT extowner::regrole, extversion FROM pg_extension WHERE extname = 'validador_ie'") == "dono|1.1" ]]
+# Whoever may not create in the database may not create the extension there.
+if sql -U vendedor -d antiga -c "CREATE EXTENSION validador_ie" 2>"$t/erro"; then echo "vendedor created it"; exit 1; fi
+grep -q 'permission denied to create extension "validador_ie"' "$t/erro" || { cat "$t/erro"; exit 1; }
+sql -U dono -d antiga -c "CREATE EXTENSION validador_ie VERSION '1.0'" \
+  -c "CREATE TABLE clientes (uf text, ie text, CONSTRAINT ie_ok CHECK (ie_valida(uf, ie) OR ie = 'ISENTO'))" \
+  -c "INSERT INTO clientes VALUES ('SP', '790.443.516.292')" -c "ALTER EXTENSION validador_ie UPDATE"
+# Updated, it is what a new CREATE EXTENSION makes: the same functions, arguments, defaults, symbols, comments.
+catalogo="SELECT e.extversion, p.oid::regprocedure, pg_get_function_arguments(p.oid), pg_get_function_result(p.oid),
+                 p.prosrc, p.probin, p.provolatile, p.proisstrict, p.proparallel, obj_description(p.oid, 'pg_proc')
+            FROM pg_proc p JOIN pg_depend d ON d.objid = p.oid AND d.classid = 'pg_proc'::regclass
+            JOIN pg_extension e ON e.oid = d.refobjid AND e.extname = 'validador_ie' ORDER BY p.oid::regprocedure::text"
+diff <(sql -U dono -d loja -c "$catalogo") <(sql -U dono -d antiga -c "$catalogo")
+[[ $(sql -U dono -d antiga -c "SELECT count(*) FROM clientes WHERE ie_confere(uf, ie)") == 1 ]]
+for base in loja antiga; do sql -U dono -d $base -c "DROP TABLE clientes" -c "DROP EXTENSION validador_ie"; done
 
 echo "== the server's log has no crash"
 if grep -E 'terminated by signal|server process .* was terminated' "$t/servidor.log"; then exit 1; fi

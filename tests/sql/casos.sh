@@ -3,9 +3,11 @@
 # does, with validar-ie's answers: for every state and both rule sets, valid
 # numbers it generates (in their layouts and as digits alone), the same with
 # one digit changed, random digits of several lengths, the state code in lower
-# case; and an unknown state, numbers with no digit, SP's rural producer.
+# case; and states as people write them, unknown states, the exempt word,
+# empty numbers, numbers with no digit or a character refused, SP's rural
+# producer.
 # One row per case, tab-separated, NULL as \N (PostgreSQL's COPY format):
-#   uf  ie  regras  valida(t/f)  motivo  formata  detecta(the codes, space-separated)
+#   uf  ie  regras  valida(t/f)  motivo  veredito  formata  detecta(the codes, space-separated)
 #   tests/sql/casos.sh VALIDAR_IE [SEMENTE] > casos.tsv
 set -euo pipefail
 validar=$1
@@ -37,15 +39,18 @@ for r in classicas vigentes; do
           }
         }'
   done
-  printf 'XX\t123\t%s\nSP\tabc\t%s\nSP\t\t%s\nSP\tP-01100424.3/002\t%s\nRO\t123450000\t%s\npe\t0321418-40\t%s\n' $r $r $r $r $r $r
+  printf "%s\t$r\n" XX$'\t'123 SP$'\t'abc SP$'\t' SP$'\t'P-01100424.3/002 RO$'\t'123450000 pe$'\t'0321418-40 \
+    35$'\t'790443516292 "São Paulo"$'\t'790443516292 " sp "$'\t'790443516292 S.P.$'\t'790443516292 \
+    "sao paulo"$'\t'790443516293 36$'\t'1 SP$'\t'Isento rs$'\t'ISENTA. XX$'\t'ISENTO SP$'\t'isentos SP$'\t'NULL \
+    "SP"$'\t'"  " XX$'\t' CE$'\t'\&60000015 CE$'\t'6000001-5 SP$'\t'790443516292abc SP$'\t'-./
 done > "$trabalho/casos"
 
-# valida and motivo, from the batch of each rule set in the cases' order (the
-# batch's reason is the engine's, as the single check's is)
+# valida, motivo and veredito, from the batch of each rule set in the cases'
+# order (the batch's reason is the engine's, as the single check's is)
 for r in classicas vigentes; do
   awk -F'\t' -v r=$r '$3 == r { print $1 "\t" $2 }' "$trabalho/casos" |
     { "$validar" --regras $r --explica - 2>/dev/null || true; } |
-    awk -F'\t' '{ print ($3 == "valida" ? "t" : "f") "\t" ($3 == "valida" ? "\\N" : $4) }'
+    awk -F'\t' '{ print ($3 == "valida" ? "t" : "f") "\t" ($3 == "valida" ? "\\N" : $4) "\t" $3 }'
 done > "$trabalho/veredictos"
 [[ $(wc -l < "$trabalho/veredictos") -eq $(wc -l < "$trabalho/casos") ]]
 

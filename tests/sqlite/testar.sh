@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # The SQLite extension in Debian's sqlite3 shell: loaded with .load, every
 # function on the table of cases (tests/sql/casos.sh) compared with
-# validar-ie's answers; NULLs, the rule-set error; a CHECK constraint, an
-# index and a generated column on ie_valida, with trusted_schema off (the
-# functions are innocuous); 10 MB texts, bytes that are not UTF-8 and binary.
+# validar-ie's answers; NULLs, the rule-set error; CHECK constraints, an
+# index and a generated column, with trusted_schema off (the functions are
+# innocuous); 10 MB texts, bytes that are not UTF-8 and binary. Then in
+# Python's sqlite3 (mensagens.py): every error whole UTF-8, ie_confere's
+# IntegrityError on every case.
 #   tests/sqlite/testar.sh EXTENSAO VALIDAR_IE CASOS
 set -euo pipefail
 extensao=$(realpath "$1")
@@ -15,45 +17,62 @@ trap 'rm -rf "$t"' EXIT
 sql() { sqlite3 -bail -batch -cmd ".load $extensao" "$@"; }
 
 echo "== every function on $(wc -l < "$casos") cases, against validar-ie"
+cut -f1 "$casos" | sort -u | while IFS= read -r u; do  # the masks of every state the cases name
+  for r in classicas vigentes; do
+    printf '%s\t%s\t%s\n' "$u" "$r" "$("$validar" --regras $r --mascara "$u" 2>/dev/null | paste -sd' ')"
+  done
+done > "$t/mascaras"
 sql "$t/casos.db" \
-  "CREATE TABLE casos (uf TEXT, ie TEXT, regras TEXT, valida TEXT, motivo TEXT, formata TEXT, detecta TEXT)" \
-  ".mode tabs" ".import $casos casos" \
+  "CREATE TABLE casos (uf TEXT, ie TEXT, regras TEXT, valida TEXT, motivo TEXT, veredito TEXT, formata TEXT, detecta TEXT)" \
+  "CREATE TABLE mascaras (uf TEXT, regras TEXT, mascaras TEXT)" \
+  ".mode tabs" ".import $casos casos" ".import $t/mascaras mascaras" \
   "UPDATE casos SET motivo = NULLIF(motivo, '\\N'), formata = NULLIF(formata, '\\N')"
 [[ $(sql "$t/casos.db" "SELECT count(*) FROM casos") -eq $(wc -l < "$casos") ]]
-detecta="coalesce((SELECT group_concat(value, ' ') FROM json_each(ie_detecta(ie, regras))), '')"
+lista() { echo "coalesce((SELECT group_concat(value, ' ') FROM json_each($1)), '')"; }
 diferencas=$(sql "$t/casos.db" ".mode tabs" "
   SELECT uf, ie, regras, 'ie_valida' FROM casos WHERE ie_valida(uf, ie, regras) IS NOT (valida = 't')
+  UNION ALL SELECT uf, ie, regras, 'ie_veredito' FROM casos WHERE ie_veredito(uf, ie, regras) IS NOT veredito
   UNION ALL SELECT uf, ie, regras, 'ie_motivo' FROM casos WHERE ie_motivo(uf, ie, regras) IS NOT motivo
+  UNION ALL SELECT uf, ie, regras, 'ie_isento' FROM casos WHERE ie_isento(uf, ie) IS NOT (veredito = 'isento')
   UNION ALL SELECT uf, ie, regras, 'ie_formata' FROM casos WHERE ie_formata(uf, ie, regras) IS NOT formata
-  UNION ALL SELECT uf, ie, regras, 'ie_detecta' FROM casos WHERE $detecta IS NOT detecta
+  UNION ALL SELECT uf, ie, regras, 'ie_detecta' FROM casos WHERE $(lista "ie_detecta(ie, regras)") IS NOT detecta
   UNION ALL SELECT uf, ie, regras, 'defaults' FROM casos WHERE regras = 'vigentes' AND (ie_valida(uf, ie) IS NOT (valida = 't')
-    OR ie_motivo(uf, ie) IS NOT motivo OR ie_formata(uf, ie) IS NOT formata OR ie_detecta(ie) IS NOT ie_detecta(ie, regras))")
+    OR ie_veredito(uf, ie) IS NOT veredito OR ie_motivo(uf, ie) IS NOT motivo OR ie_formata(uf, ie) IS NOT formata
+    OR ie_detecta(ie) IS NOT ie_detecta(ie, regras))
+  UNION ALL SELECT uf, '', regras, 'ie_mascara' FROM mascaras WHERE ie_mascara(uf, regras) IS NOT NULLIF(mascaras, '')
+    OR coalesce($(lista "ie_mascaras(uf, regras)"), '') IS NOT mascaras
+    OR (regras = 'vigentes' AND (ie_mascara(uf) IS NOT ie_mascara(uf, regras) OR ie_mascaras(uf) IS NOT ie_mascaras(uf, regras)))")
 [[ -z $diferencas ]] || { echo "answered unlike validar-ie:"; echo "$diferencas"; exit 1; }
-for u in $(sql "$t/casos.db" "SELECT DISTINCT uf FROM casos ORDER BY 1") Pe P ''; do
-  esperada=$("$validar" --regras classicas --mascara "$u" 2>/dev/null) || esperada=""
-  [[ $(sql "$t/casos.db" "SELECT coalesce(ie_mascara('$u'), '')") == "$esperada" ]] || { echo "ie_mascara('$u')"; exit 1; }
-done
 
 echo "== NULL in, NULL out; an unknown rule set is an error"
 [[ $(sql :memory: "SELECT count(*) FROM (VALUES (ie_valida(NULL, '1')), (ie_valida('SP', NULL)), (ie_valida('SP', '1', NULL)),
        (ie_motivo(NULL, '1')), (ie_motivo('SP', '1', NULL)), (ie_formata('SP', NULL)), (ie_mascara(NULL)),
-       (ie_detecta(NULL)), (ie_detecta('1', NULL))) WHERE column1 IS NULL") -eq 9 ]]
-for chamada in "ie_valida('SP', '1', 'novas')" "ie_motivo('SP', '1', 'Vigentes')" "ie_formata('SP', '1', '')" \
-    "ie_detecta('1', 'classica')"; do
+       (ie_detecta(NULL)), (ie_detecta('1', NULL)), (ie_veredito('SP', NULL)), (ie_confere(NULL, '1')),
+       (ie_confere('SP', '1', NULL)), (ie_isento('SP', NULL)), (ie_mascaras('SP', NULL))) WHERE column1 IS NULL") -eq 14 ]]
+for chamada in "ie_valida('SP', '1', 'novas')" "ie_motivo('SP', '1', 'vigente')" "ie_formata('SP', '1', '')" \
+    "ie_detecta('1', 'clássica')" "ie_veredito('SP', '1', ' vigentes')" "ie_confere('SP', '1', 'x')" "ie_mascara('SP', 'x')"; do
   if sql :memory: "SELECT $chamada" >"$t/saida" 2>&1; then echo "$chamada: no error"; exit 1; fi
   grep -q 'regras desconhecidas: ".*" (as regras são vigentes ou classicas)' "$t/saida" || { cat "$t/saida"; exit 1; }
 done
 [[ $(sql :memory: "SELECT ie_detecta('0722971028236', 'classicas'), ie_detecta('abc')") == '["AC","DF","RO"]|[]' ]]
 
-echo "== a CHECK constraint, an index and a generated column, trusted_schema off"
+echo "== CHECK constraints, an index and a generated column, trusted_schema off"
 sql "$t/clientes.db" "PRAGMA trusted_schema = OFF" \
   "CREATE TABLE clientes (nome TEXT, uf TEXT, ie TEXT, formatada TEXT GENERATED ALWAYS AS (ie_formata(uf, ie)) STORED,
-                          CONSTRAINT ie_ok CHECK (ie_valida(uf, ie) OR ie = 'ISENTO'))" \
+                          CONSTRAINT ie_ok CHECK (ie_confere(uf, ie)))" \
+  "CREATE TABLE fornecedores (nome TEXT, uf TEXT, ie TEXT, CONSTRAINT ie_ok CHECK (ie_valida(uf, ie) OR ie_isento(uf, ie)))" \
   "CREATE INDEX clientes_ie_valida ON clientes (ie_valida(uf, ie))" \
-  "INSERT INTO clientes (nome, uf, ie) VALUES ('Padaria', 'SP', '790443516292'), ('Sítio', 'SP', 'ISENTO'), ('Loja', 'pe', '032141840')"
-for errado in "('Mercado', 'AC', '07.229.710/282-37')" "('Oficina', 'XX', '123')"; do
-  if sql "$t/clientes.db" "PRAGMA trusted_schema = OFF" "INSERT INTO clientes (nome, uf, ie) VALUES $errado" 2>"$t/saida"; then
-    echo "the constraint let $errado in"; exit 1
+  "INSERT INTO clientes (nome, uf, ie) VALUES ('Padaria', 'SP', '790443516292'), ('Sítio', 'São Paulo', 'Isento'), ('Loja', 'pe', '032141840')" \
+  "INSERT INTO fornecedores SELECT nome, uf, ie FROM clientes"
+for errado in "('Mercado', 'AC', '07.229.710/282-37')|IE \"07.229.710/282-37\" de AC recusada: dígitos 1 e 2: esperado 01, encontrado 07" \
+    "('Oficina', 'XX', 'ISENTO')|IE \"ISENTO\" recusada: estado desconhecido: «XX»"; do
+  valores=${errado%%|*}
+  if sql "$t/clientes.db" "PRAGMA trusted_schema = OFF" "INSERT INTO clientes (nome, uf, ie) VALUES $valores" 2>"$t/saida"; then
+    echo "ie_confere let $valores in"; exit 1
+  fi
+  grep -qF "${errado#*|}" "$t/saida" || { cat "$t/saida"; exit 1; }
+  if sql "$t/clientes.db" "PRAGMA trusted_schema = OFF" "INSERT INTO fornecedores VALUES $valores" 2>"$t/saida"; then
+    echo "the CHECK let $valores in"; exit 1
   fi
   grep -q 'CHECK constraint failed: ie_ok' "$t/saida" || { cat "$t/saida"; exit 1; }
 done
@@ -93,4 +112,7 @@ for uf_ie in "SP invalido" "MG binario" "SP binario2" "invalido_uf invalido"; do
 done
 if sql :memory: "SELECT ie_valida('SP', '1', readfile('$t/binario'))" >"$t/saida" 2>&1; then exit 1; fi
 grep -q 'regras desconhecidas' "$t/saida"
+
+echo "== in Python's sqlite3"
+python3 "$(dirname "$0")/mensagens.py" "$extensao.so" "$casos"
 echo "the SQLite extension answers as validar-ie does"
