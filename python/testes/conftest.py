@@ -88,7 +88,7 @@ def casos_consumidor():
 @pytest.fixture(scope="session")
 def tabela_sql():
     """The SQL tests' table, made by tests/sql/casos.sh when ctest gives none: its rows
-    (uf, ie, regras, valida, motivo, formata, detecta), validar-ie's answers, NULL as \\N."""
+    (uf, ie, regras, valida, motivo, veredito, formata, detecta), validar-ie's answers, NULL as \\N."""
     caminho = os.environ.get("CASOS_SQL")
     with tempfile.TemporaryDirectory() as d:
         if not caminho or not os.path.exists(caminho):
@@ -97,7 +97,7 @@ def tabela_sql():
                 subprocess.run(["bash", str(RAIZ / "tests/sql/casos.sh"), VALIDAR_IE], stdout=f, check=True)
         with open(caminho, encoding="utf-8") as f:
             linhas = [tuple(l.rstrip("\n").split("\t")) for l in f if l.strip()]
-    assert len(linhas) > 1000 and all(len(l) == 7 for l in linhas)
+    assert len(linhas) > 1000 and all(len(l) == 8 for l in linhas)
     return linhas
 
 

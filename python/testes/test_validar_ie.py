@@ -72,8 +72,9 @@ def test_formata_e_detecta_como_na_tabela_sql(tabela_sql):
     # validar-ie's answers to --formata and --detecta, recorded in the table
     # (\N: no layout holds the digits, or the state is unknown).
     falhas = []
-    for uf, ie, regras, _, motivo, formatado, estados in tabela_sql:
-        if motivo.startswith("estado desconhecido"):
+    desconhecidos = {l[0] for l in tabela_sql if l[4].startswith("estado desconhecido")}
+    for uf, ie, regras, _, _, _, formatado, estados in tabela_sql:
+        if uf in desconhecidos:
             with pytest.raises(ValueError, match="estado desconhecido"):
                 v.formata(ie, uf, regras)
         elif v.formata(ie, uf, regras) != (None if formatado == "\\N" else formatado):
