@@ -59,7 +59,7 @@ instalar() {
   # dpkg --verify says which files differ from their md5sums, and exits 0 all the same.
   verificacao=$(na_raiz dpkg --verify "$@")
   [[ -z $verificacao ]] || { echo "files of $* differ from their md5sums: $verificacao"; return 1; }
-  novos=$(comm -13 "$trabalho/antes" "$trabalho/depois" | grep -v -x -E 'libckie.*|validar-ie|validador-ie|postgresql-.*-validador-ie' || true)
+  novos=$(comm -13 "$trabalho/antes" "$trabalho/depois" | grep -v -x -E 'libckie.*|validar-ie|validador-ie|postgresql-.*-validador-ie|python3-validador-ie' || true)
   echo "$1: installed on a clean root${2:+ after $(tr ' ' ',' <<<"${*:2}")}, bringing $(grep -c . <<<"$novos" || true) Debian packages${novos:+: $(tr '\n' ' ' <<<"$novos")}"
 }
 sem_janela() {  # PACOTE: brought no graphical package
