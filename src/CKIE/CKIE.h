@@ -112,6 +112,11 @@ std::string_view Palavra(Veredito v);
 //   MT and RO's fourteen-digit form fill short numbers with zeros in front.
 enum class Regras : std::uint8_t { classicas, vigentes };
 
+// A rule set by its name, as every face takes it: "vigentes" or "classicas",
+// in any case, with or without the accent ("Clássicas"). False, `regras`
+// untouched, for any other text.
+bool Ler_Regras(std::string_view nome, Regras& regras);
+
 // The dispatcher: the rule of `uf` (upper-cased, nothing else) on `numero`,
 // blanks at its ends trimmed; for RO in the classic rules the nine-digit form,
 // then the fourteen-digit form. False for a code that is not one of the 27.

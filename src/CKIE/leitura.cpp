@@ -123,6 +123,25 @@ std::size_t Alheio(std::string_view texto, char letra) {
   return std::string_view::npos;
 }
 
+bool Ler_Regras(std::string_view nome, Regras& regras) {
+  if (nome == "vigentes") [[likely]] {  // the default, given on every call of some faces
+    regras = Regras::vigentes;
+    return true;
+  }
+  char t[9];
+  std::size_t n = 0;
+  for (std::size_t i = 0; i < nome.size(); ++i) {
+    if (n == sizeof t) return false;
+    char c = nome[i];
+    if (c == '\xC3' && i + 1 < nome.size() && (nome[i + 1] == '\xA1' || nome[i + 1] == '\x81')) c = 'a', ++i;  // á Á
+    t[n++] = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+  }
+  const std::string_view lido(t, n);
+  if (lido != "vigentes" && lido != "classicas") return false;
+  regras = lido == "vigentes" ? Regras::vigentes : Regras::classicas;
+  return true;
+}
+
 std::string_view Palavra(Veredito v) {
   constexpr std::string_view palavras[] = {"valida", "invalida", "erro", "isento", "vazia"};
   return palavras[static_cast<std::size_t>(v)];

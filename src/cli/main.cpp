@@ -560,9 +560,7 @@ int main(int argc, char** argv) {
     } else if (a == "--so-digitos") {
       so_digitos = true;
     } else if (a == "--regras") {
-      const std::string_view r = valor().value_or("");
-      if (r != "classicas" && r != "vigentes") return uso("--regras é vigentes ou classicas");
-      regras = r == "vigentes" ? ckie::Regras::vigentes : ckie::Regras::classicas;
+      if (!ckie::Ler_Regras(valor().value_or(""), regras)) return uso("--regras é vigentes ou classicas");
     } else if (a == "--semente") {
       const std::optional<std::string_view> v = valor();
       if (!v || !numero(*v, semente)) return uso("--semente precisa de um número");

@@ -55,8 +55,7 @@ int main(int argc, char** argv) {
     // As validar-ie takes it: "--regras R" or "--regras=R".
     if (a == "--regras" || a.starts_with("--regras=")) {
       const std::string_view r = a == "--regras" ? (i + 1 < argc ? argv[++i] : "") : a.substr(9);
-      if (r != "vigentes" && r != "classicas") return uso("--regras é vigentes ou classicas");
-      regras = r == "vigentes" ? ckie::Regras::vigentes : ckie::Regras::classicas;
+      if (!ckie::Ler_Regras(r, regras)) return uso("--regras é vigentes ou classicas");
     }
   }
 

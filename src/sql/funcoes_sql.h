@@ -14,24 +14,8 @@
 
 namespace ckie::sql {
 
-// A rule set by validar-ie's names for it, in any case, with or without the
-// accent: "vigentes", "VIGENTES", "classicas", "Clássicas".
-inline bool Regras_De(std::string_view nome, Regras& regras) noexcept {
-  if (nome == "vigentes") [[likely]]  // the default, given on every call
-    return regras = Regras::vigentes, true;
-  char t[9];
-  std::size_t n = 0;
-  for (std::size_t i = 0; i < nome.size(); ++i) {
-    if (n == sizeof t) return false;
-    char c = nome[i];
-    if (c == '\xC3' && i + 1 < nome.size() && (nome[i + 1] == '\xA1' || nome[i + 1] == '\x81')) c = 'a', ++i;  // á Á
-    t[n++] = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-  }
-  const std::string_view lido(t, n);
-  if (lido == "vigentes") return regras = Regras::vigentes, true;
-  if (lido == "classicas") return regras = Regras::classicas, true;
-  return false;
-}
+// A rule set by its name, as the engine reads it.
+inline bool Regras_De(std::string_view nome, Regras& regras) noexcept { return Ler_Regras(nome, regras); }
 
 // A text of at most `N` bytes, built piece by piece.
 template <std::size_t N>

@@ -324,6 +324,8 @@ TEST(ValidarIe, RegrasVigentes) {
   EXPECT_EQ(rodar({"PE", "0321418-40"}).status, 0);  // the command line's default
   EXPECT_EQ(rodar({"--regras", "vigentes", "PE", "0321418-40"}).status, 0);
   EXPECT_EQ(rodar({"--regras", "classicas", "PE", "0321418-40"}).status, 1);
+  EXPECT_EQ(rodar({"--regras=Clássicas", "PE", "0321418-40"}).status, 1);  // in any case, with the accent
+  EXPECT_EQ(rodar({"--regras", "antigas", "PE", "0321418-40"}).status, 2);
   const Execucao e = rodar({"--regras", "vigentes", "--explica", "-"}, "SP\tP-01100424.3/002\nRO\t00000123456781\n");
   EXPECT_EQ(e.saida, "SP\tP-01100424.3/002\tvalida\t\nRO\t00000123456781\tinvalida\tdígito verificador 14: esperado 9, encontrado 1\n");
   EXPECT_EQ(rodar({"--regras", "vigentes", "--detecta", "P-01100424.3/002"}).saida, "SP\n");

@@ -222,6 +222,24 @@ TEST(Estados, LidosComoSaoEscritos) {
   for (int i = 0; i < 27; ++i) EXPECT_EQ(ckie::Ler_Estado(ckie::Estados[static_cast<std::size_t>(i)]), i);
 }
 
+TEST(Palavras, NomesDasRegras) {
+  for (const char* nome : {"vigentes", "VIGENTES", "Vigentes"}) {
+    ckie::Regras r = ckie::Regras::classicas;
+    EXPECT_TRUE(ckie::Ler_Regras(nome, r)) << nome;
+    EXPECT_EQ(r, ckie::Regras::vigentes) << nome;
+  }
+  for (const char* nome : {"classicas", "Clássicas", "CLÁSSICAS", "clÁssicas"}) {
+    ckie::Regras r = ckie::Regras::vigentes;
+    EXPECT_TRUE(ckie::Ler_Regras(nome, r)) << nome;
+    EXPECT_EQ(r, ckie::Regras::classicas) << nome;
+  }
+  for (const char* outro : {"", " vigentes", "vigente", "classica", "vigentes2", "c lassicas", "clássicas\xC3"}) {
+    ckie::Regras r = ckie::Regras::vigentes;
+    EXPECT_FALSE(ckie::Ler_Regras(outro, r)) << outro;
+    EXPECT_EQ(r, ckie::Regras::vigentes);
+  }
+}
+
 TEST(Palavras, DosVereditos) {
   using ckie::Veredito;
   EXPECT_EQ(ckie::Palavra(Veredito::valida), "valida");
