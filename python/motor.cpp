@@ -124,8 +124,8 @@ ckie::Regras regras_de(py::handle r, const char* funcao) {
     erro_de_tipo(std::string(funcao) + ": regras é " + nome_do_tipo(r.ptr()) + "; esperado 'vigentes' ou 'classicas'");
   std::string s;
   anexar_utf8(r.ptr(), s);
-  if (s == "vigentes") return ckie::Regras::vigentes;
-  if (s == "classicas") return ckie::Regras::classicas;
+  ckie::Regras regras;
+  if (ckie::Ler_Regras(s, regras)) return regras;
   erro_de_valor(std::string(funcao) + ": regras '" + s + "' não existem; são 'vigentes' ou 'classicas'");
 }
 

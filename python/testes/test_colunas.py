@@ -189,6 +189,14 @@ def test_tipos_errados():
             chamada()
 
 
+def test_regras_como_o_motor_le():
+    # As every face names them: any case, with or without the accent.
+    for nome in ("classicas", "Clássicas", "CLASSICAS"):
+        assert not v.valida("0321418-40", "PE", nome) and v.analisa("0321418-40", "PE", nome)[0] == "invalida"
+        assert list(v.valida_muitos(["0321418-40"], "PE", nome)) == [False]
+    assert v.valida("0321418-40", "PE", "Vigentes") and v.mascara("PE", "VIGENTES") == v.mascara("PE")
+
+
 def test_importar_nao_traz_o_pandas():
     codigo = ("import sys, validador_ie as v; assert 'pandas' not in sys.modules; "
               "assert list(v.valida_muitos(['0100482300112'], 'AC')) == [True]; "

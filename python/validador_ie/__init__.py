@@ -13,7 +13,8 @@ Para colunas inteiras (listas, matrizes do NumPy, séries do pandas),
 segundo, sem prender o GIL.
 
 As regras: ``"vigentes"`` (o padrão, como no ``validar-ie``), as de hoje, onde
-os estados mudaram seus números; ou ``"classicas"``, as de antes.
+os estados mudaram seus números; ou ``"classicas"``, as de antes (em qualquer
+caixa, com ou sem acento).
 O estado vale pela sigla em qualquer caixa (``"sp"``, ``"S.P."``), pelo nome,
 com ou sem acentos (``"São Paulo"``), ou pelo código do IBGE (``35``).
 """
