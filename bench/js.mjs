@@ -1,18 +1,21 @@
 // The npm package validador-ie in node against a pure-JavaScript peer,
 // brazilian-utils' isValidIE, on the mixed workload of the native benchmarks
 // (bench/gerar_lote: every state, valid, near-miss and random numbers, half
-// with separators), in one run: validar one by one, validarMuitos over the
-// whole list, validarLinhas over the file in one thread and in every core's,
-// and conferirLote over the file.
-//   bench/js.sh [LINHAS]            (default 1000000; installs the peer in a temporary folder)
-//   node bench/js.mjs LOTE.tsv PACOTE/index.mjs PAR/brazilian-utils.js
+// with separators), in one run: the core's validar and analisar one by one,
+// and validador-ie/lote's validarMuitos over the whole list, validarLinhas
+// over the file, in one thread and in every core's, and conferirLote.
+//   bench/js.sh [LINHAS]            (default 1000000)
+//   node bench/js.mjs LOTE.tsv PACOTE/ PAR/brazilian-utils.js
 import { readFileSync } from 'node:fs';
 import { availableParallelism } from 'node:os';
+import { join } from 'node:path';
+import { pathToFileURL } from 'node:url';
 
 const [arquivo, pacote, par] = process.argv.slice(2);
-const V = await import(pacote);
+const V = await import(pathToFileURL(join(pacote, 'index.mjs')).href);
+const L = await import(pathToFileURL(join(pacote, 'lote.mjs')).href);
 const P = await import(par);
-await V.iniciar();
+await L.iniciar();
 
 const bytes = readFileSync(arquivo);
 const ufs = [], ies = [];
@@ -67,11 +70,16 @@ const resultados = medir([
     for (let i = 0; i < n; ++i) v += V.validar(ies[i], ufs[i], o) ? 1 : 0;
     return v;
   }],
-  ['validarMuitos(ies, ufs), one thread', () => soma(V.validarMuitos(ies, ufs, { fios: 1 }))],
-  [`validarMuitos(ies, ufs), ${fios} threads`, () => soma(V.validarMuitos(ies, ufs))],
-  ['validarLinhas(Uint8Array) over the file, one thread', () => soma(V.validarLinhas(bytes, { fios: 1 }))],
-  [`validarLinhas(Uint8Array) over the file, ${fios} threads`, () => soma(V.validarLinhas(bytes))],
-  ['conferirLote(Uint8Array) over the file', () => V.conferirLote(bytes).contagem.valida],
+  ['analisar(ie, uf)', () => {
+    let v = 0;
+    for (let i = 0; i < n; ++i) v += V.analisar(ies[i], ufs[i]).veredito === 'valida' ? 1 : 0;
+    return v;
+  }],
+  ['validarMuitos(ies, ufs), one thread', () => soma(L.validarMuitos(ies, ufs, { fios: 1 }))],
+  [`validarMuitos(ies, ufs), ${fios} threads`, () => soma(L.validarMuitos(ies, ufs))],
+  ['validarLinhas(Uint8Array) over the file, one thread', () => soma(L.validarLinhas(bytes, { fios: 1 }))],
+  [`validarLinhas(Uint8Array) over the file, ${fios} threads`, () => soma(L.validarLinhas(bytes))],
+  ['conferirLote(Uint8Array) over the file', () => L.conferirLote(bytes).contagem.valida],
 ]);
 
 const par0 = resultados[0].ms;

@@ -1,6 +1,6 @@
 
 // ---- The masked field -------------------------------------------------------------
-// (montar.mjs puts this file after validador-ie.js, in the same scope.)
+// (montar.mjs puts this file after lote.js, in the same scope.)
 
 const decodificador16 = new TextDecoder('utf-16le');
 // A field left to the garbage collector frees its model in the module.

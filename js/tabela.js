@@ -1,6 +1,6 @@
 
 // ---- A table's rows -----------------------------------------------------------------
-// (montar.mjs puts this file after validador-ie.js, in the same scope.)
+// (montar.mjs puts this file after lote.js, in the same scope.)
 
 const tabelasSoltas = typeof FinalizationRegistry === 'function'
   ? new FinalizationRegistry(({ p, instancia }) => { if (x === instancia) x.cj_tabela_fim(p); })
@@ -137,9 +137,11 @@ class Tabela {
     } catch (e) {
       throw renovar(e);
     }
+    // The reason first: the words come through the same answer buffer.
+    const motivo = this.explica ? lerResposta(v >>> 8) : '';
     palavras ??= [0, 1, 2, 3, 4, 5].map((r) => lerResposta(x.cj_tabela_palavra(r)));
     const palavra = palavras[v & 255];
-    return this.explica ? [palavra, lerResposta(v >>> 8)] : [palavra];
+    return this.explica ? [palavra, motivo] : [palavra];
   }
 
   /** `repeticoes` rows without content among those judged: counted em branco, as a CSV's blank records. */

@@ -2,9 +2,11 @@
 // list completing as typed, the verdict in the system's texts with the reason,
 // and spreadsheets checked in a worker by validar-ie's batch reader; all of it
 // through the npm package validador-ie, bundled with this script.
-import * as ie from 'validador-ie';
+import * as motor from 'validador-ie';
+import * as lote from 'validador-ie/lote';
 
-const { CampoMascarado, analisar, estados, iniciar } = ie;
+const { analisar, estados } = motor;
+const { CampoMascarado, iniciar } = lote;
 const VEREDITOS = ['valida', 'invalida', 'erro'];
 
 export function pagina() {
@@ -42,7 +44,7 @@ export function pagina() {
   }
 
   iniciar().then(() => {
-    window.CKIE = ie;  // the engine, for the console
+    window.CKIE = { ...motor, ...lote };  // the engine, for the console
     const ESTADOS = estados();
     const campo = new CampoMascarado();
     let atual = '';         // the state the field is shaped for

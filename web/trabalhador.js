@@ -9,7 +9,7 @@
 // (formato: 'xlsx' or 'ods' for a workbook, with planilhas: the sheets' names,
 // and planilha: the one read; '' for a CSV, whose result is in the file's
 // own encoding, UTF-16 and Windows-1252 too) or {tipo: 'falha', mensagem}.
-import { Tabela, conferirLote, iniciar } from 'validador-ie';
+import { Tabela, conferirLote, iniciar } from 'validador-ie/lote';
 
 import * as PastaDeTrabalho from './pasta_de_trabalho.js';
 

@@ -22,7 +22,8 @@ const gerados = (uf, n, regras) => nativo('--regras', regras, '--gera', uf, Stri
 let p, V;
 before(async () => {
   p = projeto('campo');
-  V = await import(pathToFileURL(join(p.dir, 'node_modules/validador-ie/index.mjs')).href);
+  const pacote = join(p.dir, 'node_modules/validador-ie');
+  V = { ...(await import(pathToFileURL(join(pacote, 'index.mjs')).href)), ...(await import(pathToFileURL(join(pacote, 'lote.mjs')).href)) };
   await V.iniciar();
 });
 after(() => p?.fim());
@@ -181,4 +182,19 @@ test('Tabela: as colunas que não se sabe quais são dão o erro de validar-ie',
   assert.throws(() => new V.Tabela({ uf: 0 }), { message: nativo('--uf', '0', tsv).stderr.split('\n')[0].replace(/^validar-ie: /, '') });
   assert.throws(() => new V.Tabela().colunas(['SP'], 1), { message: /^a planilha tem 1 coluna: / });
   assert.throws(() => new V.Tabela().julgar('SP\t1'), TypeError);
+});
+
+test('Tabela: o motivo da primeira linha de um processo, inválida, como validar-ie o dá', () => {
+  // A fresh process: the first reason is read before anything else went through the module's answers.
+  const r = spawnSync(process.execPath, ['--input-type=module', '-e', `
+    import { Tabela } from 'validador-ie/lote';
+    const t = new Tabela({ uf: 'B', ie: 'C', explica: true });
+    console.log(JSON.stringify([t.julgar(['Ana', 'AC', '12']), t.julgar(['Beto', 'XX', '12']), t.julgar(['Caio', ' sp ', 'ISENTO'])]));`],
+  { cwd: p.dir, encoding: 'utf8' });
+  assert.equal(r.status, 0, r.stderr);
+  const tsv = join(p.dir, 'primeira.tsv');
+  writeFileSync(tsv, 'Ana\tAC\t12\nBeto\tXX\t12\nCaio\t sp \tISENTO\n');
+  const deles = nativo('--uf', '2', '--ie', '3', '--explica', tsv).stdout.split('\n').slice(0, 3).map((l) => l.split('\t').slice(3));
+  assert.deepEqual(JSON.parse(r.stdout), deles);
+  assert.deepEqual(deles[1], ['erro', 'estado desconhecido: «XX»']);
 });

@@ -1,6 +1,9 @@
 // Bad input to the installed package: each call gets the answer its README
-// documents or a TypeError, and the module answers the next call as before.
+// documents or a TypeError, and the module answers the next call as before;
+// the core answers at once, the lote entry point in node without iniciar().
 import assert from 'node:assert/strict';
+import { execFileSync, spawnSync } from 'node:child_process';
+import { writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { pathToFileURL } from 'node:url';
 import { after, before, test } from 'node:test';
@@ -10,17 +13,54 @@ import { projeto } from './instalar.mjs';
 let p, V;
 before(async () => {
   p = projeto('entradas');
-  V = await import(pathToFileURL(join(p.dir, 'node_modules/validador-ie/index.mjs')).href);
+  const pacote = join(p.dir, 'node_modules/validador-ie');
+  V = { ...(await import(pathToFileURL(join(pacote, 'index.mjs')).href)), ...(await import(pathToFileURL(join(pacote, 'lote.mjs')).href)) };
 });
 after(() => p?.fim());
 
 const GRANDE = '1'.repeat(10 << 20);  // 10 MiB
 const BOM = ['0100482300112', 'AC'];   // valid: the check after every bad call
 
-test('antes de iniciar(): um Error que diz o que falta', async () => {
-  assert.throws(() => V.validar(...BOM), /validar\(\) antes de await iniciar\(\)/);
-  await V.iniciar();
-  assert.equal(V.iniciar(), V.iniciar());  // one loading, however often asked
+// A fresh node, importing as a user does.
+const noNode = (codigo, ...opcoes) => spawnSync(process.execPath, [...opcoes, '--input-type=module', '-e', codigo], { cwd: p.dir, encoding: 'utf8' });
+
+test('sem iniciar(): o núcleo responde de imediato, e o lote no node também', () => {
+  const r = noNode(`
+    import { validar, analisar, gerar, iniciar } from 'validador-ie';
+    import { validarLinhas, conferirLote } from 'validador-ie/lote';
+    const antes = [validar('0100482300112', 'AC'), analisar('0100482300113', 'AC').veredito, gerar('SP', { semente: 1 })];
+    const depois = [Array.from(validarLinhas('AC;0100482300112\\n')), conferirLote('AC;1\\n').contagem.invalida];
+    const a = iniciar();
+    console.log(JSON.stringify([...antes, ...depois, a === iniciar(), await a]));`);
+  assert.equal(r.status, 0, r.stderr);
+  assert.deepEqual(JSON.parse(r.stdout), [true, 'invalida', '206.498.581.639', [1], 1, true, null]);
+});
+
+test('fios num Node sem process.getBuiltinModule (o Node 18): um só thread, e mais que um dá um Error que diz por quê', () => {
+  writeFileSync(join(p.dir, 'node18.cjs'), 'delete process.getBuiltinModule;\n');
+  const r = noNode(`
+    import { validarLinhas, validarMuitos } from 'validador-ie/lote';
+    const linhas = 'AC;0100482300112\\n'.repeat(20000);
+    const um = validarLinhas(linhas).length;
+    let erro = '';
+    try { validarMuitos(Array(20000).fill('0100482300112'), 'AC', { fios: 4 }); } catch (e) { erro = e.constructor.name + ': ' + e.message; }
+    console.log(JSON.stringify([um, validarLinhas(linhas, { fios: 1 }).length, erro]));`, '--require', './node18.cjs');
+  assert.equal(r.status, 0, r.stderr);
+  const [um, fios1, erro] = JSON.parse(r.stdout);
+  assert.deepEqual([um, fios1], [20000, 20000]);
+  assert.match(erro, /^Error: validador-ie: validarMuitos: fios: 4 pede o Node 20\.16 ou mais novo/);
+});
+
+test('um texto de 57 MB passa pelo módulo em pedaços: as respostas de cada número', () => {
+  const r = noNode(`
+    import { validarLinhas, validarMuitos, conferirLote } from 'validador-ie/lote';
+    const linhas = 'SP;110.042.490.114\\n'.repeat(3_000_000);  // 57 MB
+    const a = validarLinhas(linhas, { fios: 1 }), b = validarLinhas(new TextEncoder().encode(linhas), { fios: 1 });
+    const c = validarMuitos(Array(3_000_000).fill('110.042.490.114'), 'SP', { fios: 1 });
+    const d = conferirLote(linhas).contagem.valida;
+    console.log(JSON.stringify([a.length, b.length, c.length, d, a.every((v) => v === 1) && c.every((v) => v === 1)]));`);
+  assert.equal(r.status, 0, r.stderr);
+  assert.deepEqual(JSON.parse(r.stdout), [3_000_000, 3_000_000, 3_000_000, 3_000_000, true]);
 });
 
 const fluxo = (...pedacos) => (async function* () { yield* pedacos; })();
@@ -42,6 +82,13 @@ const CASOS = [
   [() => V.gerar('AC', { semente: -1 }), TypeError],
   [() => V.gerar('AC', { semente: 1.5 }), TypeError],
   [() => V.gerar('AC', { semente: 2n ** 64n }), TypeError],
+  // Rule sets' names as the engine reads them: any case, with or without the accent.
+  [() => ['CLÁSSICAS', 'Clássicas', 'classicas', 'Vigentes', 'VIGENTES'].map((regras) => V.validar('0321418-40', 'PE', { regras })),
+    [false, false, false, true, true]],
+  [() => V.validar('0321418-40', 'PE', { regras: 'clássica' }), TypeError],
+  [() => V.gerar('AC', { semente: 2 ** 64 }), TypeError],  // 2 ** 64 - 1 as a number is 2 ** 64
+  [() => V.gerar('SP', { semente: 2 ** 63 }) === V.gerar('SP', { semente: 2n ** 63n }), true],
+  [() => V.gerar('SP', { semente: 2 ** 64 - 2048 }) === V.gerar('SP', { semente: 2n ** 64n - 2048n }), true],
   [() => V.validarMuitos('0100482300112', 'AC'), TypeError],
   [() => V.validarMuitos(['0100482300112', 1], 'AC'), TypeError],
   [() => V.validarMuitos(['0100482300112'], ['AC', 'SP']), TypeError],

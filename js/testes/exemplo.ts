@@ -1,17 +1,19 @@
 // A user's TypeScript over every export, checked by tsc as ES module
 // (exemplo.mts) and as CommonJS (exemplo.cts): the right calls type-check,
 // the wrong ones (@ts-expect-error) must not.
-import {
-  CampoMascarado, Tabela, analisar, conferirLote, detectar, estados, formatar, gerar, iniciar, mascara, mascaras, validar,
-  validarLinhas, validarMuitos, zeros,
-} from 'validador-ie';
-import type {
-  Analise, Colunas, Contagem, Edicao, OpcoesLinhas, OpcoesLote, OpcoesTabela, Regras, Resultado, Veredito,
-} from 'validador-ie';
+import { analisar, detectar, estados, formatar, gerar, iniciar, lerEstado, mascara, mascaras, validar, zeros } from 'validador-ie';
+import type { Analise, Estado, Regras, Veredito } from 'validador-ie';
+import { CampoMascarado, Tabela, conferirLote, iniciar as carregar, validarLinhas, validarMuitos } from 'validador-ie/lote';
+import type { Colunas, Contagem, Edicao, OpcoesLinhas, OpcoesLote, OpcoesTabela, Resultado } from 'validador-ie/lote';
 
 export async function exemplo(arquivo: ReadableStream<Uint8Array>): Promise<number> {
   await iniciar();
+  await carregar();
   const regras: Regras = 'classicas';
+  const sp: Estado = estados()[24];
+  const lido: Estado | null = lerEstado('São Paulo');
+  const achados: Estado[] = detectar('0100482300112', { regras });
+  const completa: boolean = validar('60000015', 'CE', { completarZeros: true });
   const ok: boolean = validar('0100482300112', 'AC') && validar('01.004.823/001-12', 'ac', { regras });
   const a: Analise = analisar('0100482300113', 'AC');
   const v: Veredito = a.veredito;
@@ -41,6 +43,10 @@ export async function exemplo(arquivo: ReadableStream<Uint8Array>): Promise<numb
 
   // @ts-expect-error the number as a number
   validar(100482300112, 'AC');
+  // @ts-expect-error a code that is no state's
+  const nenhum: Estado = 'XX';
+  // @ts-expect-error lerEstado may find none
+  const certo: Estado = lerEstado('sp');
   // @ts-expect-error the state missing
   validar('0100482300112');
   // @ts-expect-error rules that do not exist
@@ -58,6 +64,7 @@ export async function exemplo(arquivo: ReadableStream<Uint8Array>): Promise<numb
   // @ts-expect-error the shown text is read-only
   campo.exibido = '';
 
-  return Number(ok) + v.length + textos.length + bytes[0] + mesmos.length + linhas.length + t.saida.length + b.saida.length + c.valida +
+  return Number(ok) + sp.length + (lido ?? '').length + achados.length + Number(completa) + nenhum.length + certo.length + v.length +
+    textos.length + bytes[0] + mesmos.length + linhas.length + t.saida.length + b.saida.length + c.valida +
     (await p).saida.length + s.length + cursor + mostrado.length + uf.length + Number(editou) + col.uf + novas.length + ct.valida;
 }

@@ -1,7 +1,7 @@
 // The packed tarball installed into a fresh project, as its users get it:
 // `npm install ./validador-ie-X.Y.Z.tgz`, no network, no scripts run.
 import { execFileSync } from 'node:child_process';
-import { mkdtempSync, readdirSync, rmSync, writeFileSync } from 'node:fs';
+import { mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
@@ -9,7 +9,9 @@ import { fileURLToPath } from 'node:url';
 const raiz = fileURLToPath(new URL('../..', import.meta.url));
 export const WEB = resolve(raiz, process.env.WEB ?? 'build/web');
 export const VALIDAR_IE = resolve(raiz, process.env.VALIDAR_IE ?? 'build/release/src/cli/validar-ie');
-export const TGZ = join(WEB, readdirSync(WEB).find((f) => /^validador-ie-.*\.tgz$/.test(f)));
+// The tarball of the version built (an older one may lie beside it).
+const { version } = JSON.parse(readFileSync(join(WEB, 'npm', 'package.json'), 'utf8'));
+export const TGZ = join(WEB, `validador-ie-${version}.tgz`);
 export const MODULOS = fileURLToPath(new URL('node_modules', import.meta.url));
 
 // A temporary project with the package installed; `fim()` removes it.

@@ -25,6 +25,11 @@ const ate = (n) => Math.floor(sortear() * n);
 const um = (xs) => xs[ate(xs.length)];
 
 const ESTADOS = 'AC AL AP AM BA CE DF ES GO MA MT MS MG PA PB PR PE PI RJ RN RS RO RR SC SP SE TO'.split(' ');
+const NOMES = ['Acre', 'Alagoas', 'Amapá', 'Amazonas', 'Bahia', 'Ceará', 'Distrito Federal', 'Espírito Santo', 'Goiás',
+  'Maranhão', 'Mato Grosso', 'MATO GROSSO DO SUL', 'Minas Gerais', 'Pará', 'Paraíba', 'Paraná', 'pernambuco', 'Piauí',
+  'Rio de Janeiro', 'Rio Grande do Norte', 'Rio Grande do Sul', 'Rondonia', 'Roraima', 'Santa Catarina', 'São Paulo',
+  'Sergipe', 'Tocantins'];
+const IBGE = [12, 27, 16, 13, 29, 23, 53, 32, 52, 21, 51, 50, 31, 15, 25, 41, 26, 22, 33, 24, 43, 11, 14, 42, 35, 28, 17];
 const REGRAS = ['vigentes', 'classicas'];
 const nativo = (...a) => spawnSync(VALIDAR_IE, a, { encoding: 'utf8', maxBuffer: 1 << 28 });
 
@@ -44,6 +49,9 @@ function casos() {
         lista.push([uf, n.slice(0, -1)], [uf, n + ate(10)], [uf.toLowerCase(), n]);
       }
       lista.push([uf, um(['-', 'abc', '..//', 'ç', '😀'])]);  // no digit at all
+      // The state as people write it: padded, dotted, by name, by IBGE number.
+      const escrito = um([` ${uf}`, `${uf[0]}.${uf[1]}.`, `${uf.toLowerCase()} `, NOMES[ESTADOS.indexOf(uf)], String(IBGE[ESTADOS.indexOf(uf)])]);
+      lista.push([escrito, validos[0]], [escrito, validos[1].slice(1)]);
       for (let k = 0; k < 25; ++k) {
         lista.push([uf, String(1 + ate(9)) + Array.from({ length: ate(16) }, () => ate(10)).join('')]);
         lista.push([um([uf, 'XX', 'pe', 'Sp', 'R']), `${ate(10)}${Array.from({ length: ate(18) }, () => um(lixo)).join('')}${ate(10)}`]);
@@ -54,12 +62,13 @@ function casos() {
 }
 
 // What the installed package answers, the same code as ES module and as
-// CommonJS: every function over the cases in CASOS.json.
+// CommonJS: every function of both entry points over the cases in CASOS.json.
 const CORPO = `
 const { casos, semente } = JSON.parse(readFileSync('CASOS.json', 'utf8'));
 await V.iniciar();
 const REGRAS = ['vigentes', 'classicas'];
-const r = { estados: V.estados(), mascara: {}, zeros: {}, gerar: {}, por: {}, lote: {} };
+const FIOS = process.getBuiltinModule ? 3 : 1;  // a node before 20.16 (18) has one thread only
+const r = { estados: V.estados(), mascara: {}, zeros: {}, gerar: {}, por: {}, lote: {}, uf: {} };
 for (const uf of [...r.estados, 'XX', 'pe']) {
   r.mascara[uf] = V.mascara(uf);
   r.zeros[uf] = V.zeros(uf);
@@ -76,11 +85,18 @@ for (const regras of REGRAS) {
     detectar: casos.map(([, n]) => V.detectar(n, o).join(' ')),
     linhas: Array.from(V.validarLinhas(texto, { regras, fios: 1 })),
   };
+  // The state of all lines given apart, as the lines would give it.
+  for (const uf of [' SP', 'sp', 'S.P.', 'São Paulo', '35', 'XX']) {
+    const numeros = casos.map(([, n]) => n);
+    r.uf[regras + uf] = Array.from(V.validarLinhas(numeros.join('\\n'), { regras, uf })).join('') ===
+      Array.from(V.validarLinhas(numeros.map((n) => uf + ';' + n).join('\\n'), { regras })).join('') &&
+      Array.from(V.validarLinhas(numeros.join('\\n'), { regras, uf })).join('') === numeros.map((n) => +V.validar(n, uf, o)).join('');
+  }
   // Thrice the set, large enough to be shared among threads, once each way of writing it.
   const tres = p.linhas.join('').repeat(3), tresCasos = [...casos, ...casos, ...casos];
   p.emFios = [texto.repeat(3), new TextEncoder().encode(texto.repeat(3))]
-    .every((t) => Array.from(V.validarLinhas(t, { regras, fios: 3 })).join('') === tres) &&
-    Array.from(V.validarMuitos(tresCasos.map((c) => c[1]), tresCasos.map((c) => c[0]), { regras, fios: 3 })).join('') === tres;
+    .every((t) => Array.from(V.validarLinhas(t, { regras, fios: FIOS })).join('') === tres) &&
+    Array.from(V.validarMuitos(tresCasos.map((c) => c[1]), tresCasos.map((c) => c[0]), { regras, fios: FIOS })).join('') === tres;
   for (const uf of r.estados) r.gerar[regras + uf] = V.gerar(uf, { regras, semente: semente + uf.charCodeAt(0) });
   for (const explica of [false, true]) {
     const ol = { regras, explica };
@@ -111,15 +127,18 @@ before(() => {
   p = projeto('pacote');
   writeFileSync(join(p.dir, 'CASOS.json'), JSON.stringify({ casos: lista, semente }));
   writeFileSync(join(p.dir, 'casos.tsv'), lista.map(([uf, n]) => `${uf}\t${n}\n`).join(''));
-  writeFileSync(join(p.dir, 'usa.mjs'), `import * as V from 'validador-ie';\nimport { readFileSync, writeFileSync } from 'node:fs';\n${CORPO}`);
-  writeFileSync(join(p.dir, 'usa.cjs'),
-    `const V = require('validador-ie');\nconst { readFileSync, writeFileSync } = require('node:fs');\n(async () => {\n${CORPO}\n})();\n`);
+  writeFileSync(join(p.dir, 'usa.mjs'), `import * as N from 'validador-ie';\nimport * as L from 'validador-ie/lote';\n` +
+    `import { readFileSync, writeFileSync } from 'node:fs';\nconst V = { ...N, ...L };\n${CORPO}`);
+  writeFileSync(join(p.dir, 'usa.cjs'), `const V = { ...require('validador-ie'), ...require('validador-ie/lote') };\n` +
+    `const { readFileSync, writeFileSync } = require('node:fs');\n(async () => {\n${CORPO}\n})();\n`);
 });
 after(() => p?.fim());
 
-for (const forma of ['mjs', 'cjs']) {
-  test(`como ${forma === 'mjs' ? 'ES module' : 'CommonJS'}: cada função responde como validar-ie`, () => {
-    execFileSync('node', [`usa.${forma}`], { cwd: p.dir, stdio: ['ignore', 'inherit', 'inherit'] });
+// Each node at hand: NODES="node /opt/node18/bin/node" runs the package under both.
+const NODES = (process.env.NODES ?? 'node').split(' ').filter(Boolean);
+for (const [k, node] of NODES.entries()) for (const forma of ['mjs', 'cjs']) {
+  test(`como ${forma === 'mjs' ? 'ES module' : 'CommonJS'}${k ? ` em ${node}` : ''}: cada função responde como validar-ie`, () => {
+    execFileSync(node, [`usa.${forma}`], { cwd: p.dir, stdio: ['ignore', 'inherit', 'inherit'] });
     const r = JSON.parse(readFileSync(join(p.dir, 'RESPOSTAS.json'), 'utf8'));
     respostas[forma] = r;
     assert.deepEqual(r.estados, ESTADOS);
@@ -143,13 +162,14 @@ for (const forma of ['mjs', 'cjs']) {
       // One process a call: a sample of the cases.
       for (let k = 0; k < 40; ++k) {
         const i = ate(lista.length), [uf, n] = lista[i];
-        assert.deepEqual(q.analisar[i], daChecagem(nativo('--regras', regras, '--explica', uf, n)), `--explica ${uf} ${n}`);
-        const f = nativo('--regras', regras, '--formata', uf, n);
+        assert.deepEqual(q.analisar[i], daChecagem(nativo('--regras', regras, '--explica', '--', uf, n)), `--explica ${uf} ${n}`);
+        const f = nativo('--regras', regras, '--formata', '--', uf, n);
         assert.equal(q.formatar[i], f.status === 0 ? f.stdout.trimEnd() : '', `--formata ${uf} ${n}`);
-        const d = nativo('--regras', regras, '--detecta', n);
+        const d = nativo('--regras', regras, '--detecta', '--', n);
         assert.equal(q.detectar[i], d.stdout.trimEnd().split('\n').join(' '), `--detecta ${n}`);
       }
       assert.ok(q.emFios, 'validarLinhas and validarMuitos in threads answer as in one');
+      for (const [k, igual] of Object.entries(r.uf)) if (k.startsWith(regras)) assert.ok(igual, `validarLinhas(…, { uf: ${JSON.stringify(k.slice(regras.length))} })`);
       for (const uf of ESTADOS) {
         const g = nativo('--regras', regras, '--gera', uf, '--semente', String(semente + uf.charCodeAt(0)));
         assert.equal(r.gerar[regras + uf], g.stdout.trimEnd(), `--gera ${uf}`);

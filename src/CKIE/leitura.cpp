@@ -6,27 +6,20 @@
 #include <cstring>
 
 #include "forma.h"
+#include "leitura.h"
 
 namespace ckie {
 
 namespace {
 
-// The states by name, letters only, accents dropped, in the order of Estados.
-constexpr std::string_view nomes_estados[27] = {
-    "acre", "alagoas", "amapa", "amazonas", "bahia", "ceara", "distritofederal", "espiritosanto", "goias",
-    "maranhao", "matogrosso", "matogrossodosul", "minasgerais", "para", "paraiba", "parana", "pernambuco", "piaui",
-    "riodejaneiro", "riograndedonorte", "riograndedosul", "rondonia", "roraima", "santacatarina", "saopaulo",
-    "sergipe", "tocantins"};
-// The IBGE numbers of the states, in the same order.
-constexpr std::uint8_t ibge[27] = {12, 27, 16, 13, 29, 23, 53, 32, 52, 21, 51, 50, 31, 15,
-                                   25, 41, 26, 22, 33, 24, 43, 11, 14, 42, 35, 28, 17};
+using leitura::ibge;
+using leitura::nomes_estados;
 
 // `s` (UTF-8) as ASCII lower-case letters and digits, accents of U+00C0 to
 // U+00FF dropped, anything else left out; into `o` (`cap` bytes). Gives the
 // length, or cap + 1 when it does not fit.
 std::size_t letras(std::string_view s, char* o, std::size_t cap) {
-  // U+00C0 to U+00FF without their accents; '.' where nothing is kept.
-  constexpr std::string_view sem_acento = "aaaaaaaceeeeiiiidnooooo.ouuuuy..aaaaaaaceeeeiiiidnooooo.ouuuuy.y";
+  using leitura::sem_acento;
   std::size_t n = 0;
   for (std::size_t i = 0; i < s.size(); ++i) {
     auto c = static_cast<unsigned char>(s[i]);
@@ -108,7 +101,8 @@ bool E_Vazia(std::string_view inscricao) { return aparar_espacos(inscricao).empt
 namespace {
 constexpr auto permitidos = [] {
   std::array<bool, 256> t{};
-  for (char c : std::string_view("0123456789.-/ \t")) t[static_cast<unsigned char>(c)] = true;
+  for (char c : std::string_view("0123456789")) t[static_cast<unsigned char>(c)] = true;
+  for (char c : leitura::separadores) t[static_cast<unsigned char>(c)] = true;
   return t;
 }();
 }  // namespace

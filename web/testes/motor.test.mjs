@@ -1,7 +1,8 @@
-// The page's WebAssembly engine (the npm package validador-ie, as built for
-// the page) against the native build, in node: the same verdicts and reasons
-// on a randomised set of numbers, the same batch output byte for byte, the
-// same masks and detected states.
+// The page's engines (the npm package validador-ie, as built for the page:
+// its core in JavaScript, and validador-ie/lote's batch reader in
+// WebAssembly) against the native build, in node: the same verdicts and
+// reasons on a randomised set of numbers, the same batch output byte for
+// byte, the same masks and detected states.
 //   SEMENTE=n node --test testes/motor.test.mjs   replays one set
 import assert from 'node:assert/strict';
 import { execFileSync, spawnSync } from 'node:child_process';
@@ -13,7 +14,10 @@ import { after, before, test } from 'node:test';
 
 import { PAGINA, VALIDAR_IE } from './navegador.mjs';
 
-const M = await import(pathToFileURL(resolve(PAGINA, '../npm/index.mjs')).href);
+const M = {
+  ...(await import(pathToFileURL(resolve(PAGINA, '../npm/index.mjs')).href)),
+  ...(await import(pathToFileURL(resolve(PAGINA, '../npm/lote.mjs')).href)),
+};
 const semente = Number(process.env.SEMENTE ?? Math.floor(Math.random() * 2 ** 31));
 console.log(`SEMENTE=${semente}`);
 

@@ -1,14 +1,16 @@
-// validador-ie: the engine in WebAssembly, without any glue between it and
-// JavaScript but this file. montar.mjs puts the module in place of
-// "@WASM@" (base64) and adds the exports of each flavour: ES module and
-// CommonJS.
-// A call writes its texts' UTF-8 straight into the module's memory and
-// passes their lengths; nothing else is copied.
+// validador-ie/lote: the bulk and file work of the package in WebAssembly
+// (the engine and validar-ie's batch reader, from ckie_js.cpp, campo.cpp
+// and tabela.cpp), without any glue between it and JavaScript but this
+// file: conferirLote, validarLinhas, validarMuitos, Tabela and
+// CampoMascarado. montar.mjs puts the module in place of "@WASM@" (base64),
+// then campo.js and tabela.js in the same scope. The package's core
+// (validador-ie) needs none of it.
+// Texts are written as UTF-8 straight into the module's memory, in pieces of
+// at most a few MiB, so that its memory stays small whatever the input.
+import { codigo, estados, indiceEstado, opcoesDe, regrasDe, texto, tipo } from './motor.js';
 
 const WASM = '@WASM@';
-const VEREDITOS = ['valida', 'invalida', 'erro', 'isento', 'vazia'];
-const PEDACO = 1 << 22;  // the batch's input, 4 MiB at a time
-const CURTO = 48;        // texts up to this length are written char by char when ASCII
+const PEDACO = 1 << 22;  // the batch's input, and the lines and lists, 4 MiB at a time
 
 let x = null;            // the module's exports, once loaded
 let modulo = null;       // the module compiled, to start afresh after a fault
@@ -17,15 +19,6 @@ let area = 0, capacidade = 0;  // where arguments are written
 let resposta = 0;        // where answers are written
 let carregando = null;
 let na = 0, nb = 0;      // bytes written by the last `dois`
-// A known code in any case -> its index in estados(), so that a call on one
-// writes only the number: by the two letters' places in the alphabet, -1
-// for no state.
-const POR_LETRAS = new Int8Array(26 * 26).fill(-1);
-function indice(uf) {
-  if (uf.length !== 2) return -1;
-  const a = (uf.charCodeAt(0) | 32) - 97, b = (uf.charCodeAt(1) | 32) - 97;
-  return a >>> 0 < 26 && b >>> 0 < 26 ? POR_LETRAS[26 * a + b] : -1;
-}
 const codificador = new TextEncoder();
 const decodificador = new TextDecoder();
 const decodificadorLote = new TextDecoder('utf-8', { ignoreBOM: true });  // a byte-order mark is passed on
@@ -50,7 +43,6 @@ function montar(instancia) {
   capacidade = 0;
   reservar(4096);
   resposta = x.cj_texto();
-  lerResposta(x.cj_estados()).split(' ').forEach((uf, i) => { POR_LETRAS[26 * (uf.charCodeAt(0) - 65) + uf.charCodeAt(1) - 65] = i; });
 }
 
 function bytesDoModulo() {
@@ -59,11 +51,14 @@ function bytesDoModulo() {
   return u;
 }
 
-/** Loads the engine; every other call needs it done. Safe to call again. */
+/** Loads the module (compiled off the main thread where the browser asks it). Safe to call again. */
 function iniciar() {
+  if (x !== null) return carregando ?? (carregando = Promise.resolve());
   carregando ??= WebAssembly.instantiate(bytesDoModulo(), importacoes).then(({ module, instance }) => {
-    modulo = module;
-    montar(instance);
+    if (x === null) {
+      modulo = module;
+      montar(instance);
+    }
   }, (e) => {
     carregando = null;
     throw e;
@@ -71,8 +66,18 @@ function iniciar() {
   return carregando;
 }
 
+// Every call needs the module: in Node and in Web Workers it is compiled at
+// the first call if iniciar() was not awaited; a browser's page allows that
+// only for small modules, so there it asks for iniciar().
 function pronto(nome) {
-  if (x === null) throw new Error(`validador-ie: ${nome}() antes de await iniciar()`);
+  if (x !== null) return;
+  try {
+    modulo = new WebAssembly.Module(bytesDoModulo());
+    montar(new WebAssembly.Instance(modulo, importacoes));
+  } catch (e) {
+    if (e instanceof RangeError) throw new Error(`validador-ie/lote: ${nome}() antes de await iniciar()`);
+    throw e;
+  }
 }
 
 // After a fault inside the module (no memory left, say) its state cannot be
@@ -99,207 +104,93 @@ function reservar(n) {
   capacidade = c;
 }
 
-// Writes `s` as UTF-8 at `p`, with room up to `fim`; gives the bytes written.
-// A lone surrogate is written as U+FFFD, as TextEncoder does.
-function escrever(s, p, fim) {
-  const n = s.length;
-  if (n <= CURTO) {
-    const m = m8;
-    let i = 0;
-    for (; i < n; ++i) {
-      const c = s.charCodeAt(i);
-      if (c > 0x7f) break;
-      m[p + i] = c;
-    }
-    if (i === n) return n;
-  }
-  return codificador.encodeInto(s, m8.subarray(p, fim)).written;
-}
-
 // Writes `a`, then `b` just after it, at `area`: their lengths in na and nb.
 function dois(a, b) {
   reservar(3 * (a.length + b.length));
-  na = escrever(a, area, area + capacidade);
-  nb = escrever(b, area + na, area + capacidade);
+  na = codificador.encodeInto(a, m8.subarray(area, area + capacidade)).written;
+  nb = codificador.encodeInto(b, m8.subarray(area + na, area + capacidade)).written;
 }
 
 const lerResposta = (n) => (n ? decodificador.decode(m8.subarray(resposta, resposta + n)) : '');
 
-function texto(v, funcao, nome) {
-  if (typeof v !== 'string') throw new TypeError(`validador-ie: ${funcao}: ${nome} deve ser um texto (string), não ${tipo(v)}`);
+// A list as the engine's Validar_Lista takes it: its numbers and states,
+// checked to be texts, and the numbers' characters (`total`).
+function listaDe(ies, ufs, funcao) {
+  if (!Array.isArray(ies)) throw new TypeError(`validador-ie: ${funcao}: ies deve ser um array de textos, não ${tipo(ies)}`);
+  const um = typeof ufs === 'string';
+  if (!um && !Array.isArray(ufs)) throw new TypeError(`validador-ie: ${funcao}: ufs deve ser um texto ou um array de textos, não ${tipo(ufs)}`);
+  const n = ies.length;
+  if (!um && ufs.length !== n) throw new TypeError(`validador-ie: ${funcao}: ${n} números e ${ufs.length} estados`);
+  let total = 0;
+  for (let i = 0; i < n; ++i) {
+    const a = ies[i];
+    if (typeof a !== 'string') texto(a, funcao, `ies[${i}]`);
+    if (!um && typeof ufs[i] !== 'string') texto(ufs[i], funcao, `ufs[${i}]`);
+    total += a.length;
+  }
+  if (3 * total >= 2 ** 32) throw new RangeError(`validador-ie: ${funcao}: uma lista de 1 GiB ou mais`);
+  return { n, ies, ufs: um ? null : ufs, estado: um ? indiceEstado(ufs) & 255 : 0, total };
 }
-const tipo = (v) => (v === null ? 'null' : Array.isArray(v) ? 'um array' : typeof v);
 
-function opcoesDe(o, funcao) {
-  if (o === undefined) return {};
-  if (o === null || typeof o !== 'object') throw new TypeError(`validador-ie: ${funcao}: as opções devem ser um objeto, não ${tipo(o)}`);
-  return o;
-}
-
-// 1 the rules in force (the default, as validar-ie's), 0 the classic ones.
-function regrasDe(o, funcao) {
-  if (o === undefined) return 1;
-  const r = opcoesDe(o, funcao).regras;
-  if (r === undefined || r === 'vigentes') return 1;
-  if (r === 'classicas') return 0;
-  throw new TypeError(`validador-ie: ${funcao}: regras deve ser 'vigentes' ou 'classicas', não ${JSON.stringify(r) ?? tipo(r)}`);
-}
-
-// ---- The engine ---------------------------------------------------------------
-
-/** True when the rules of `uf` accept `ie`. */
-function validar(ie, uf, opcoes) {
-  if (x === null) pronto('validar');
-  if (typeof ie !== 'string') texto(ie, 'validar', 'ie');
-  if (typeof uf !== 'string') texto(uf, 'validar', 'uf');
-  const r = opcoes === undefined ? 1 : regrasDe(opcoes, 'validar');
-  const e = indice(uf);
-  try {
-    if (e < 0) {
-      dois(ie, uf);
-      return x.cj_validar(area, na, area + na, nb, r) === 0;
+// The list's numbers as UTF-8, one after the other, into `destino` from
+// `de` (room for 3 bytes a character), where each ends into `fins`, and
+// their states' indices as the engine reads them (255: none) into
+// `estados` from `e`: in one pass, a character at a time while they are
+// ASCII, the quickest way from a JavaScript string.
+function escreverLista(l, destino, de, fins, estados, e) {
+  const { n, ies, ufs } = l;
+  const lidos = new Map();  // the spellings other than a code, read once
+  let p = de;
+  for (let i = 0; i < n; ++i) {
+    const a = ies[i], k = a.length, inicio = p;
+    let todos = 0;
+    for (let j = 0; j < k; ++j) {
+      const c = a.charCodeAt(j);
+      destino[p++] = c;
+      todos |= c;
     }
-    if (3 * ie.length > capacidade) reservar(3 * ie.length);
-    return x.cj_validar_em(area, escrever(ie, area, area + capacidade), e, r) === 0;
-  } catch (e) {
-    throw renovar(e);
-  }
-}
-
-/** The verdict as validar-ie gives it, and the reason of a refusal. */
-function analisar(ie, uf, opcoes) {
-  pronto('analisar');
-  texto(ie, 'analisar', 'ie');
-  texto(uf, 'analisar', 'uf');
-  const r = regrasDe(opcoes, 'analisar');
-  try {
-    dois(ie, uf);
-    const v = x.cj_analisar(area, na, area + na, nb, r);
-    return { veredito: VEREDITOS[v & 255], motivo: lerResposta(v >>> 8) };
-  } catch (e) {
-    throw renovar(e);
-  }
-}
-
-// A text answer from a call on one or two texts.
-function responder(a, b, chamar) {
-  try {
-    dois(a, b);
-    return lerResposta(chamar());
-  } catch (e) {
-    throw renovar(e);
-  }
-}
-
-function mascara(uf) {
-  pronto('mascara');
-  texto(uf, 'mascara', 'uf');
-  return responder(uf, '', () => x.cj_mascara(area, na));
-}
-
-function zeros(uf) {
-  pronto('zeros');
-  texto(uf, 'zeros', 'uf');
-  return responder(uf, '', () => x.cj_zeros(area, na));
-}
-
-function mascaras(uf, opcoes) {
-  pronto('mascaras');
-  texto(uf, 'mascaras', 'uf');
-  const r = regrasDe(opcoes, 'mascaras');
-  const s = responder(uf, '', () => x.cj_mascaras(area, na, r));
-  return s ? s.split(' ') : [];
-}
-
-function formatar(ie, uf, opcoes) {
-  pronto('formatar');
-  texto(ie, 'formatar', 'ie');
-  texto(uf, 'formatar', 'uf');
-  const r = regrasDe(opcoes, 'formatar');
-  return responder(ie, uf, () => x.cj_formatar(area, na, area + na, nb, r));
-}
-
-const DOIS_64 = 1n << 64n;
-
-function sementeDe(s) {
-  if (s === undefined) {
-    const c = globalThis.crypto;
-    if (c?.getRandomValues) {
-      const v = c.getRandomValues(new Uint32Array(2));
-      return [v[0], v[1]];
+    if (todos > 127) p = inicio + codificador.encodeInto(a, destino.subarray(inicio, inicio + 3 * k)).written;  // not ASCII
+    fins[i] = p - de;
+    if (ufs !== null) {
+      const uf = ufs[i];
+      let v = codigo(uf);
+      if (v < 0) {
+        v = lidos.get(uf);
+        if (v === undefined) lidos.set(uf, v = indiceEstado(uf) & 255);
+      }
+      estados[e + i] = v;
     }
-    return [Math.floor(Math.random() * 2 ** 32), Math.floor(Math.random() * 2 ** 32)];
   }
-  if (typeof s === 'number' && Number.isSafeInteger(s) && s >= 0) s = BigInt(s);
-  if (typeof s !== 'bigint' || s < 0n || s >= DOIS_64)
-    throw new TypeError('validador-ie: gerar: semente deve ser um inteiro de 0 a 2**64 - 1 (number ou bigint)');
-  return [Number(s & 0xffffffffn), Number(s >> 32n)];
-}
-
-function gerar(uf, opcoes) {
-  pronto('gerar');
-  texto(uf, 'gerar', 'uf');
-  const r = regrasDe(opcoes, 'gerar');
-  const [baixa, alta] = sementeDe(opcoesDe(opcoes, 'gerar').semente);
-  return responder(uf, '', () => x.cj_gerar(area, na, baixa, alta, r));
-}
-
-let listaEstados = null;
-function estados() {
-  pronto('estados');
-  listaEstados ??= lerResposta(x.cj_estados()).split(' ');
-  return listaEstados.slice();
-}
-
-function detectar(ie, opcoes) {
-  pronto('detectar');
-  texto(ie, 'detectar', 'ie');
-  const r = regrasDe(opcoes, 'detectar');
-  let bits;
-  try {
-    dois(ie, '');
-    bits = x.cj_detectar(area, na, r) >>> 0;
-  } catch (e) {
-    throw renovar(e);
-  }
-  const todos = estados();
-  return todos.filter((_, i) => (bits >>> i) & 1);
+  if (ufs === null) estados.fill(l.estado, e, e + n);
+  return p - de;
 }
 
 /** One byte for each number: 1 when valid for its state, 0 otherwise. */
 function validarMuitos(ies, ufs, opcoes) {
   pronto('validarMuitos');
-  if (!Array.isArray(ies)) throw new TypeError(`validador-ie: validarMuitos: ies deve ser um array de textos, não ${tipo(ies)}`);
-  const um = typeof ufs === 'string';
-  if (!um && !Array.isArray(ufs)) throw new TypeError(`validador-ie: validarMuitos: ufs deve ser um texto ou um array de textos, não ${tipo(ufs)}`);
-  const n = ies.length;
-  if (!um && ufs.length !== n) throw new TypeError(`validador-ie: validarMuitos: ${n} números e ${ufs.length} estados`);
-  let total = 0;
-  for (let i = 0; i < n; ++i) {
-    const a = ies[i];
-    if (typeof a !== 'string') texto(a, 'validarMuitos', `ies[${i}]`);
-    total += a.length;
-    if (!um && typeof ufs[i] !== 'string') texto(ufs[i], 'validarMuitos', `ufs[${i}]`);
-  }
   const r = regrasDe(opcoes, 'validarMuitos'), fios = fiosDe(opcoes, 'validarMuitos');
+  const l = listaDe(ies, ufs, 'validarMuitos');
+  if (fios > 1 && l.total >= MINIMO_PARALELO) return listaEmParalelo(l, r, fios);
+  const bytes = new Uint8Array(3 * l.total), fins = new Uint32Array(l.n), estados = new Uint8Array(l.n);
+  escreverLista(l, bytes, 0, fins, estados, 0);
+  const saida = new Uint8Array(l.n);
   try {
-    // Every number written once, one after the other, where each ends and
-    // its state's index beside them: one call judges them all.
-    reservar(4 * n + 2 * n + 3 * total + 8);
-    const fins = (area + 3) & ~3, estadosEm = fins + 4 * n, saida = estadosEm + n, dados = saida + n;
-    const fim = area + capacidade;
-    const f = new Uint32Array(x.memory.buffer, fins, n);
-    const m = m8;
-    const e1 = um ? indice(ufs) & 255 : 0;
-    let p = dados;
-    for (let i = 0; i < n; ++i) {
-      p += escrever(ies[i], p, fim);
-      f[i] = p - dados;
-      m[estadosEm + i] = um ? e1 : indice(ufs[i]) & 255;
+    // Pieces of at most PEDACO bytes (a longer number alone).
+    for (let de = 0; de < l.n;) {
+      const base = de ? fins[de - 1] : 0;
+      let ate = de + 1;
+      while (ate < l.n && fins[ate] - base <= PEDACO && ate - de < PEDACO / 8) ++ate;
+      const k = ate - de, n = fins[ate - 1] - base;
+      reservar(6 * k + n + 8);
+      const f = (area + 3) & ~3, e = f + 4 * k, s = e + k, d = s + k;
+      new Uint32Array(x.memory.buffer, f, k).set(fins.subarray(de, ate));
+      m8.set(estados.subarray(de, ate), e);
+      m8.set(bytes.subarray(base, base + n), d);
+      x.cj_validar_lista(d, f, e, k, r, s, base);
+      saida.set(m8.subarray(s, s + k), de);
+      de = ate;
     }
-    if (fios > 1 && p - dados >= MINIMO_PARALELO) return listaEmParalelo(fins, p, n, r, fios);
-    x.cj_validar_lista(dados, fins, estadosEm, n, r, saida, 0);
-    return m8.slice(saida, saida + n);
+    return saida;
   } catch (e) {
     throw renovar(e);
   }
@@ -318,8 +209,8 @@ const embutido = (nome) => globalThis.process?.getBuiltinModule?.(nome) ?? null;
 // 1 a list), the next piece to take, how many, the state index, the rules,
 // the list's length, and of each piece where it starts (a byte of the lines,
 // a number of the list) and how many lines it held.
-const C = { TIPO: 64, PROXIMO: 65, PECAS: 66, ESTADO: 67, REGRAS: 68, QUANTOS: 69, DE: 70, LINHAS: 70 + 257 };
-const MAXIMO_PECAS = 256;
+const MAXIMO_PECAS = 1024;
+const C = { TIPO: 64, PROXIMO: 65, PECAS: 66, ESTADO: 67, REGRAS: 68, QUANTOS: 69, DE: 70, LINHAS: 71 + MAXIMO_PECAS };
 // The shared buffers are kept for the next call up to this size.
 const GUARDAR = 64 << 20;
 
@@ -405,13 +296,21 @@ function cores() {
 }
 
 // How many threads: `opcoes.fios`, by default every core's (up to 16); one
-// where there are none to start.
+// in a browser. A Node without process.getBuiltinModule (before 20.16) has
+// no way to start them from here: asked for more than one, it says so.
 function fiosDe(opcoes, funcao) {
   const fios = opcoes?.fios;
   if (fios !== undefined && !(Number.isInteger(fios) && fios >= 1))
     throw new TypeError(`validador-ie: ${funcao}: fios deve ser um inteiro de 1 em diante, não ${JSON.stringify(fios) ?? tipo(fios)}`);
-  return embutido('node:worker_threads') ? Math.min(fios ?? cores(), 64) : 1;  // more gain nothing
+  if (embutido('node:worker_threads')) return Math.min(fios ?? cores(), 64);  // more gain nothing
+  if (fios > 1 && globalThis.process?.versions?.node)
+    throw new Error(`validador-ie: ${funcao}: fios: ${fios} pede o Node 20.16 ou mais novo (process.getBuiltinModule); neste Node ${process.version}, só fios: 1`);
+  return 1;
 }
+
+// How many pieces for `quantos` workers over `bytes` bytes: four a worker,
+// each of at most PEDACO bytes where the table of pieces allows.
+const pecasPara = (quantos, bytes) => Math.min(Math.max(4 * quantos, Math.ceil(bytes / PEDACO)), MAXIMO_PECAS);
 
 // The team of `quantos` workers, its shared buffers of `maximo` bytes in
 // and out at e.dentro and e.fora.
@@ -451,15 +350,15 @@ function rodar(e, quantos, k) {
   return linhas;
 }
 
-// The text's lines judged by `quantos` workers, in pieces of whole lines,
-// four a worker.
+// The text's lines (its UTF-8 bytes, or the text itself) judged by
+// `quantos` workers, in pieces of whole lines.
 function emParalelo(linhas, estado, r, quantos) {
   const e = equipeCom(quantos, typeof linhas === 'string' ? 3 * linhas.length : linhas.length);
   const dados = e.dentro;
   let n = linhas.length;
   if (typeof linhas === 'string') n = codificador.encodeInto(linhas, dados).written;
   else dados.set(linhas);
-  const c = e.c, pecas = Math.min(4 * quantos, MAXIMO_PECAS);
+  const c = e.c, pecas = pecasPara(quantos, n);
   let k = 0;
   for (let de = 0; de < n; ++k) {
     c[C.DE + k] = de;
@@ -479,19 +378,30 @@ function emParalelo(linhas, estado, r, quantos) {
   return saida;
 }
 
-// validarMuitos' list, written into the module's memory from `fins` to
-// `fim` (the ends of the n numbers, their states, room for the answers,
-// their bytes), judged by `quantos` workers in pieces of equal count.
-function listaEmParalelo(fins, fim, n, r, quantos) {
-  const e = equipeCom(quantos, fim - fins);
-  e.dentro.set(m8.subarray(fins, fim));
-  const c = e.c, pecas = Math.min(4 * quantos, MAXIMO_PECAS, n);
+// validarMuitos' list, laid out in the workers' shared buffer as the
+// worker reads it (the ends of the n numbers, their states, room, their
+// bytes, written there at once), judged by `quantos` workers in pieces of
+// equal count.
+function listaEmParalelo(l, r, quantos) {
+  const n = l.n;
+  const e = equipeCom(quantos, 6 * n + 3 * l.total);
+  const fins = new Uint32Array(e.dentro.buffer, 0, n);
+  const escritos = escreverLista(l, e.dentro, 6 * n, fins, e.dentro, 4 * n);
+  const c = e.c, pecas = Math.min(pecasPara(quantos, escritos), n);
   for (let j = 0; j <= pecas; ++j) c[C.DE + j] = Math.floor((n * j) / pecas);
   c[C.TIPO] = 1;
   c[C.QUANTOS] = n;
   c[C.REGRAS] = r;
   rodar(e, quantos, pecas);
   return e.fora.slice(0, n);
+}
+
+// Where each line of `bytes` from `de` ends, a piece of about PEDACO
+// bytes of whole lines (a longer line whole).
+function fimDaPeca(bytes, de) {
+  if (bytes.length - de <= PEDACO) return bytes.length;
+  const i = bytes.indexOf(10, de + PEDACO - 1);
+  return i < 0 ? bytes.length : i + 1;
 }
 
 /**
@@ -510,18 +420,25 @@ function validarLinhas(linhas, opcoes) {
   let estado = -1;
   if (o.uf !== undefined) {
     texto(o.uf, 'validarLinhas', 'uf');
-    estado = indice(o.uf) & 255;
+    estado = indiceEstado(o.uf) & 255;  // 255: not a state, never valid
   }
   const fios = fiosDe(o, 'validarLinhas');
-  const bytes = texto_ ? 3 * linhas.length : linhas.length;
-  if (bytes >= 2 ** 31) throw new RangeError('validador-ie: validarLinhas: um texto de 2 GiB ou mais');
-  if (fios > 1 && bytes >= MINIMO_PARALELO) return emParalelo(linhas, estado, r, fios);
+  if ((texto_ ? 3 * linhas.length : linhas.length) >= 2 ** 31) throw new RangeError('validador-ie: validarLinhas: um texto de 2 GiB ou mais');
+  if (fios > 1 && linhas.length >= MINIMO_PARALELO) return emParalelo(linhas, estado, r, fios);
+  const bytes = texto_ ? codificador.encode(linhas) : linhas;
+  const saida = new Uint8Array(bytes.length + 1);
+  let k = 0;
   try {
-    reservar(2 * bytes + 1);
-    const n = texto_ ? codificador.encodeInto(linhas, m8.subarray(area, area + bytes)).written : linhas.length;
-    if (!texto_) m8.set(linhas, area);
-    const k = x.cj_validar_linhas(area, n, estado, r, area + n);
-    return m8.slice(area + n, area + n + k);
+    for (let de = 0; de < bytes.length;) {
+      const ate = fimDaPeca(bytes, de), n = ate - de;
+      reservar(2 * n + 1);
+      m8.set(bytes.subarray(de, ate), area);
+      const feitas = x.cj_validar_linhas(area, n, estado, r, area + n);
+      saida.set(m8.subarray(area + n, area + n + feitas), k);
+      k += feitas;
+      de = ate;
+    }
+    return saida.slice(0, k);
   } catch (e) {
     throw renovar(e);
   }
@@ -686,3 +603,5 @@ function conferirLote(entrada, opcoes) {
     leitor?.fim();
   }
 }
+
+export { CampoMascarado, Tabela, conferirLote, iniciar, validarLinhas, validarMuitos };
