@@ -85,6 +85,12 @@ def casos_consumidor():
     return casos
 
 
+def respostas_de_todas_as_faces():
+    """tests/respostas/casos.tsv: (uf, ie, regras, veredito, motivo), the answer every face gives."""
+    with open(RAIZ / "tests/respostas/casos.tsv", encoding="utf-8") as f:
+        return [tuple(l.rstrip("\n").split("\t")) for l in f if l.strip() and not l.startswith("#")]
+
+
 @pytest.fixture(scope="session")
 def tabela_sql():
     """The SQL tests' table, made by tests/sql/casos.sh when ctest gives none: its rows

@@ -3,7 +3,7 @@ cases, the SQL tests' table and a random sample (its seed printed)."""
 import pytest
 
 import validador_ie as v
-from conftest import REGRAS, amostra, casos_consumidor, em_paralelo, lote, validar_ie
+from conftest import REGRAS, amostra, casos_consumidor, em_paralelo, lote, respostas_de_todas_as_faces, validar_ie
 
 # validar-ie's exit status of a single check, for each verdict.
 SAIDAS = {"valida": {0}, "invalida": {1}, "erro": {2, 3}, "vazia": {3}, "isento": {4}}
@@ -14,7 +14,21 @@ VEREDITOS = {0: "valida", 1: "invalida", 2: "erro", 4: "isento"}  # 3: erro or v
 def casos(casos_sql, semente):
     """(uf, ie, regras): both tables, and the sample in each rule set."""
     sorteados = amostra(semente, 400)
-    return casos_consumidor() + list(casos_sql) + [(u, i, r) for r in REGRAS for u, i in sorteados[::2]]
+    return (casos_consumidor() + [r[:3] for r in respostas_de_todas_as_faces()] + list(casos_sql) +
+            [(u, i, r) for r in REGRAS for u, i in sorteados[::2]])
+
+
+def test_a_resposta_de_todas_as_faces():
+    # The table of what every face answers: one call at a time and in columns.
+    casos = respostas_de_todas_as_faces()
+    assert len(casos) > 100
+    for uf, ie, regras, veredito, motivo in casos:
+        assert v.analisa(ie, uf, regras) == (veredito, motivo), (uf, ie, regras)
+        assert v.valida(ie, uf, regras) == (veredito == "valida"), (uf, ie, regras)
+    for r in REGRAS:
+        linhas = [c for c in casos if c[2] == r]
+        vereditos, motivos = v.analisa_muitos([c[1] for c in linhas], [c[0] for c in linhas], r)
+        assert list(zip(vereditos, motivos)) == [(c[3], c[4]) for c in linhas]
 
 
 def por_regras(casos):
