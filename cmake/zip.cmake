@@ -1,11 +1,15 @@
 # The Windows zip, made by `cpack -G ZIP` in the windows preset's build:
-#   validar-ie-VERSION-win64.zip   validar-ie.exe, ckie.dll, LEIA-ME.txt, LICENSE.txt,
+#   validar-ie-VERSION-win64.zip   validador-ie.exe (the window), validar-ie.exe, ckie.dll,
+#                                  validador-ie.html (the page), LEIA-ME.txt, LICENSE.txt,
 #                                  include/ (the C headers), lib/ (import library, ckie.def),
 #                                  licencas/ (zlib's, expat's and libzip's)
 # Its files are the component `windows` alone: the Debian packages' settings
 # (pacote.cmake) are not read here.
 set(_zip windows)
 install(TARGETS validar-ie RUNTIME DESTINATION . COMPONENT ${_zip})
+if(TARGET janela_windows)
+  install(TARGETS janela_windows RUNTIME DESTINATION . COMPONENT ${_zip})
+endif()
 install(TARGETS ckie_dll RUNTIME DESTINATION . COMPONENT ${_zip}
   ARCHIVE DESTINATION lib COMPONENT ${_zip})
 install(FILES src/CKIE/ckie.def DESTINATION lib COMPONENT ${_zip})

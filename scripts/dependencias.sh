@@ -4,7 +4,8 @@
 #   scripts/dependencias.sh web     the above plus emscripten, Chromium, node and npm for the web page,
 #                                   and LibreOffice's spreadsheet (headless) for the page's workbook tests
 #   scripts/dependencias.sh test    the above plus GoogleTest, Google Benchmark, clang for fuzzing,
-#                                   an X server, a window manager and xdotool for the window's titles and input,
+#                                   an X server, a window manager and xdotool for the window's titles and input
+#                                   (the Qt window's, and under wine the Windows one's),
 #                                   for the package tests pkg-config, Python, Free Pascal, mono (C#), dpkg-dev,
 #                                   lintian and mmdebstrap (their clean roots),
 #                                   PostgreSQL 15 (server, headers, PGXS's make) and SQLite for the SQL extensions,

@@ -73,9 +73,6 @@ class TCKIE : public QObject {
   static const QString Titulo_Valida, Titulo_Invalida, Titulo_Erro;
 
  private:
-  bool Validar_Estado(const QString& numero, const QString& estado);
-  bool Classicas() const { return DRegras == Conjunto_Regras::classicas; }
-
   QString DIE;  // the registration number, or a zero template
   QString DUF;  // the state code
   Conjunto_Regras DRegras = Conjunto_Regras::vigentes;

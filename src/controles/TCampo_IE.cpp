@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "utf8.h"
+
 namespace {
 
 constexpr bool digito(char16_t c) { return c >= u'0' && c <= u'9'; }
@@ -17,33 +19,7 @@ std::size_t digitos_da(std::u16string_view mascara) {
 
 }  // namespace
 
-int TCampo_IE::Ler_Estado(std::u16string_view uf) {
-  std::string utf8;
-  utf8.reserve(uf.size());
-  for (std::size_t i = 0; i < uf.size(); ++i) {
-    char32_t c = uf[i];
-    if (c >= 0xD800 && c < 0xDC00 && i + 1 < uf.size() && uf[i + 1] >= 0xDC00 && uf[i + 1] < 0xE000)
-      c = 0x10000 + ((c - 0xD800) << 10) + (uf[++i] - 0xDC00);
-    else if (c >= 0xD800 && c < 0xE000)
-      c = 0xFFFD;  // a lone surrogate
-    if (c < 0x80) {
-      utf8 += static_cast<char>(c);
-    } else if (c < 0x800) {
-      utf8 += static_cast<char>(0xC0 | (c >> 6));
-      utf8 += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-      utf8 += static_cast<char>(0xE0 | (c >> 12));
-      utf8 += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      utf8 += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-      utf8 += static_cast<char>(0xF0 | (c >> 18));
-      utf8 += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-      utf8 += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      utf8 += static_cast<char>(0x80 | (c & 0x3F));
-    }
-  }
-  return ckie::Ler_Estado(utf8);
-}
+int TCampo_IE::Ler_Estado(std::u16string_view uf) { return ckie::Ler_Estado(ckie::Utf8(uf)); }
 
 // ---- The forms ---------------------------------------------------------------
 

@@ -120,6 +120,10 @@ class TCampo_IE {
   // ckie::Ler_Estado of a UTF-16 text.
   static int Ler_Estado(std::u16string_view uf);
 
+  // What a face's box says when it refuses to let a changed, incomplete
+  // entry be left.
+  static constexpr std::u16string_view Texto_Recusa = u"Invalid input value.  Use escape key to abandon changes.";
+
  private:
   const Forma& atual() const { return formas_[atual_]; }
   char16_t letra_de(char16_t c) const;

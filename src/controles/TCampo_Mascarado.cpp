@@ -42,7 +42,7 @@ TCampo_Mascarado::TCampo_Mascarado(QWidget* parent)
 }
 
 QString TCampo_Mascarado::Mensagem_Recusa() {
-  return QStringLiteral("Invalid input value.  Use escape key to abandon changes.");
+  return QString::fromUtf16(TCampo_IE::Texto_Recusa.data(), static_cast<qsizetype>(TCampo_IE::Texto_Recusa.size()));
 }
 
 template <class Definir>

@@ -1,13 +1,23 @@
 #!/usr/bin/env bash
-# The Windows build as its users meet it, made from Debian: validar-ie.exe
-# and ckie.dll cross-compiled (preset windows) and their zip; then, under
-# wine, the program from the zip answering byte for byte, status included, as
-# the Linux validar-ie does (one thread and four, files, redirections and
-# pipes, UTF-8 arguments and names, a path past 260 characters), Ctrl-C
-# writing what was judged, and a C program linking ckie.dll from the zip.
+# The Windows build as its users meet it, made from Debian: validar-ie.exe,
+# validador-ie.exe (the window) and ckie.dll cross-compiled (preset windows),
+# their zip and installer; then, under wine, the program from the zip
+# answering byte for byte, status included, as the Linux validar-ie does (one
+# thread and four, files, redirections and pipes, UTF-8 arguments and names, a
+# path past 260 characters), Ctrl-C writing what was judged, the window
+# driven through an X server (tests/windows/janela.sh), the installer and its
+# shortcuts, and a C program linking ckie.dll from the zip.
 #   tests/windows/testar.sh VALIDAR_IE_DO_LINUX
 set -euo pipefail
 fonte=$(realpath "$(dirname "$0")/../..")
+# The window's test needs an X server with a window manager: the whole run
+# goes under tests/janela/x11.sh, which starts both and stops them at the
+# end, so that wine's desktop, made once per run, is on it.
+x11=true
+for p in Xvfb openbox xprop xdotool; do command -v "$p" >/dev/null || x11=false; done
+if $x11 && [[ -z ${IE_SOB_X11:-} ]]; then
+  IE_SOB_X11=1 exec "$fonte/tests/janela/x11.sh" "$0" "$@"
+fi
 linux=$(realpath "$1")
 cd "$fonte"
 trabalho=$(mktemp -d)
@@ -29,10 +39,10 @@ objdump=x86_64-w64-mingw32-objdump
 gcc=x86_64-w64-mingw32-gcc-posix
 
 echo "== Windows: only Windows' own DLLs are needed"
-for f in "$build/src/cli/validar-ie.exe" "$build/src/CKIE/ckie.dll"; do
+for f in "$build/src/cli/validar-ie.exe" "$build/src/janela_windows/validador-ie.exe" "$build/src/CKIE/ckie.dll"; do
   while read -r dll; do
     case ${dll,,} in
-      kernel32.dll | msvcrt.dll | shell32.dll | advapi32.dll) ;;
+      kernel32.dll | msvcrt.dll | shell32.dll | advapi32.dll | user32.dll | gdi32.dll | comctl32.dll) ;;
       *) falhou "$(basename "$f") needs $dll" ;;
     esac
   done < <("$objdump" -p "$f" | sed -n 's/^\tDLL Name: //p')
@@ -51,7 +61,7 @@ zip=$build/zip/validar-ie-$versao-win64.zip
 (cd "$trabalho" && cmake -E tar xf "$zip")
 pasta=$trabalho/validar-ie-$versao-win64
 esperados="./LEIA-ME.txt ./LICENSE.txt ./ckie.dll ./include/ckie_c.h ./include/ckie_versao.h ./lib/ckie.def ./lib/libckie.dll.a"
-esperados+=" ./licencas/expat.txt ./licencas/libzip.txt ./licencas/zlib.txt ./validador-ie.html ./validar-ie.exe"
+esperados+=" ./licencas/expat.txt ./licencas/libzip.txt ./licencas/zlib.txt ./validador-ie.exe ./validador-ie.html ./validar-ie.exe"
 esperados+=" ./x86/ckie.dll ./x86/libckie.dll.a"
 cmp -s build/web/validador-ie.html "$pasta/validador-ie.html" || falhou "validador-ie.html is not the page of the preset web"
 [[ $(cd "$pasta" && find . -type f | LC_ALL=C sort | tr '\n' ' ') == "$esperados " ]] ||
@@ -71,11 +81,15 @@ echo "== Windows: versions and icons; the 32-bit ckie.dll, its functions stdcall
 # The resource types at the top of each file's table: 3 icon, 14 its group,
 # 16 version, 24 manifest.
 tipos() { "$objdump" -p "$1" | sed -n '/The .rsrc Resource Directory/,/^$/ s/^[0-9a-f]\{3\}   Entry: ID: 0x0*\([0-9a-f]*\),.*/\1/p' | tr '\n' ' '; }
-for f in validar-ie.exe:"3 e 10 18 " ckie.dll:"3 e 10 " x86/ckie.dll:"3 e 10 "; do
+for f in validar-ie.exe:"3 e 10 18 " validador-ie.exe:"3 e 10 18 " ckie.dll:"3 e 10 " x86/ckie.dll:"3 e 10 "; do
   arquivo=${f%%:*}
   [[ $(tipos "$pasta/$arquivo") == "${f#*:}" ]] || falhou "$arquivo: resources $(tipos "$pasta/$arquivo")"
   strings -el "$pasta/$arquivo" | grep -qx "Validador de IE: .*" || falhou "$arquivo: no description"
   [[ $(strings -el "$pasta/$arquivo" | grep -A1 -x FileVersion | tail -n 1) == "$versao" ]] || falhou "$arquivo: not version $versao"
+done
+# The window's manifest: the themed controls, each monitor's pixels per inch.
+for m in Microsoft.Windows.Common-Controls PerMonitorV2; do
+  strings "$pasta/validador-ie.exe" | grep -q "$m" || falhou "validador-ie.exe: its manifest does not name $m"
 done
 [[ $(file -b "$pasta/x86/ckie.dll") == "PE32 executable (DLL)"*"Intel 80386"* ]] || falhou "x86/ckie.dll: $(file -b "$pasta/x86/ckie.dll")"
 exportadas32=$(i686-w64-mingw32-objdump -p "$pasta/x86/ckie.dll" | sed -n '/\[Ordinal\/Name Pointer\] Table/,/^$/ s/^\t\[ *[0-9]*\] //p')
@@ -355,6 +369,17 @@ esperar_tela "fim: 0" || falhou "no argument, its own console: Enter did not end
 tela | grep -qF "validar-ie clientes.xlsx -o conferidos.xlsx" || falhou "no argument, its own console: $(tela)"
 "${tmux_[@]}" kill-server
 
+echo "== Windows under wine: the window, validador-ie.exe, driven through the X server"
+if [[ -n ${IE_SOB_X11:-} ]]; then
+  inicio=$SECONDS
+  tests/windows/janela.sh "$pasta" "$linux" || falhou "the window (above)"
+  echo "(the window's cases in $((SECONDS - inicio)) s)"
+elif [[ ${CI:-} == true ]]; then
+  falhou "no X server with a window manager (xvfb, openbox, x11-utils, xdotool), so the window was not tried"
+else
+  echo "SKIP: the window needs Xvfb, openbox, xprop and xdotool (scripts/dependencias.sh test installs them)"
+fi
+
 echo "== Windows under wine: the installer, for the user alone, installed and removed"
 # What is on the user's side of the prefix, and in the user's registry.
 usuario() {
@@ -368,9 +393,28 @@ menu="$(pasta_do_usuario APPDATA)/Microsoft/Windows/Start Menu/Programs/Validado
 instalada="$(pasta_do_usuario LOCALAPPDATA)/Programs/Validador de IE"
 usuario >"$trabalho/antes"
 wine msiexec /i "$msi" /qn || falhou "msiexec /i: status $?"
-for f in validar-ie.exe ckie.dll validador-ie.html LEIA-ME.txt LICENSE.txt licencas/zlib.txt licencas/expat.txt licencas/libzip.txt; do
+for f in validar-ie.exe validador-ie.exe ckie.dll validador-ie.html LEIA-ME.txt LICENSE.txt licencas/zlib.txt licencas/expat.txt licencas/libzip.txt; do
   [[ -f $instalada/$f ]] || falhou "installed: no $f"
 done
+# The window from its Start-menu shortcut: the installed program opens it.
+atalho="$menu/Validador de IE.lnk"
+if [[ ! -f $atalho ]]; then
+  falhou "no shortcut to the window: $(ls "$menu" 2>&1)"
+elif ! strings -el "$atalho" | grep -qx validador-ie.exe; then
+  falhou "the window's shortcut does not open validador-ie.exe"
+elif [[ -n ${IE_SOB_X11:-} ]]; then
+  wine start /unix "$atalho"
+  janela=$(timeout 30 xdotool search --sync --name '^Validador de IE$' | head -n 1 || true)
+  if [[ -z $janela ]]; then
+    falhou "the window's shortcut opens no window"
+  else
+    [[ $(tr '\0' ' ' </proc/"$(xdotool getwindowpid "$janela")"/cmdline) == *"Programs\Validador de IE\validador-ie.exe"* ]] ||
+      falhou "the shortcut opens $(tr '\0' ' ' </proc/"$(xdotool getwindowpid "$janela")"/cmdline)"
+    xdotool windowactivate --sync "$janela" key --clearmodifiers alt+F4
+    for _ in $(seq 100); do xdotool search --name '^Validador de IE$' >/dev/null || break; sleep 0.1; done
+    xdotool search --name '^Validador de IE$' >/dev/null && falhou "the window opened by its shortcut did not close"
+  fi
+fi
 [[ -f "$menu/Validador de IE no navegador.lnk" ]] || falhou "no shortcut to the page: $(ls "$menu" 2>&1)"
 strings -el "$menu/Validador de IE no navegador.lnk" | grep -qx validador-ie.html || falhou "the page's shortcut does not open it"
 # On the PATH of a new process, from the user's environment.
