@@ -154,4 +154,23 @@ CHECK constraints, indexes and generated columns."
   set(CPACK_DEBIAN_SQLITE_PACKAGE_ENHANCES "sqlite3, libsqlite3-0")
 endif()
 
+# The Python module, over libckie1: for Debian's python3 (the version it was
+# built for, as dh_python3 would say it) and its NumPy.
+if(IE_PYTHON)
+  ckie_pacote(python3_validador_ie python3-validador-ie python DEPENDE libckie DESCRICAO
+"Python module checking Brazilian state registration numbers (IE)
+validador_ie tells whether an Inscrição Estadual is valid for its state and
+why not, with validar-ie's answers: one number at a time, or whole columns
+(lists, NumPy arrays, pandas series) at millions of rows a second, the GIL
+released meanwhile. Missing values, numbers that lost their zeros in a
+spreadsheet and states written out get answers of their own.")
+  set(CPACK_DEBIAN_PYTHON3_VALIDADOR_IE_PACKAGE_DEPENDS
+    "python3 (>= ${IE_PYTHON_VERSAO}~), python3 (<< ${IE_PYTHON_PROXIMA}), python3-numpy")
+  set(CPACK_DEBIAN_PYTHON3_VALIDADOR_IE_PACKAGE_SUGGESTS "python3-pandas, python3-dask, python3-distributed")
+  # Its bytecode made on installing and removed with it (debian/python3/).
+  set(CPACK_DEBIAN_PYTHON3_VALIDADOR_IE_PACKAGE_CONTROL_EXTRA
+    ${CMAKE_CURRENT_LIST_DIR}/debian/python3/postinst ${CMAKE_CURRENT_LIST_DIR}/debian/python3/prerm)
+  set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
+endif()
+
 include(CPack)

@@ -12,7 +12,9 @@
 #                                   for the Windows build mingw-w64 (posix threads; 64 and 32 bits), wine,
 #                                   dpkg-dev (the sources of its libraries), msitools and wixl (its installer),
 #                                   tmux (its console); Python and
-#                                   LibreOffice (from web) also make and open validar-ie's workbook tests
+#                                   LibreOffice (from web) also make and open validar-ie's workbook tests;
+#                                   for the Python module pybind11, NumPy, pandas, Dask, pytest, mypy (its
+#                                   stubs), openpyxl (a sheet from pandas), build and venv (its wheel)
 #   scripts/dependencias.sh bench   the above plus time and bc for the batch benchmark, valgrind for instruction counts
 set -euo pipefail
 
@@ -22,7 +24,10 @@ case "${1:-build}" in
   test) pacotes+=(libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev xvfb openbox x11-utils xdotool
                  pkg-config python3 fp-compiler mono-mcs mono-runtime dpkg-dev file lintian mmdebstrap
                  g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix wine wine64 msitools wixl tmux
-                 postgresql-15 postgresql-server-dev-15 postgresql-common make sqlite3 libsqlite3-dev) ;&
+                 postgresql-15 postgresql-server-dev-15 postgresql-common make sqlite3 libsqlite3-dev
+                 python3-dev pybind11-dev python3-pybind11 python3-numpy python3-pandas python3-dask
+                 python3-distributed python3-pytest python3-mypy python3-openpyxl python3-build
+                 python3-setuptools python3-wheel python3-venv) ;&
   web)
     pacotes+=(emscripten chromium libreoffice-calc-nogui)
     # A node from elsewhere (with its own npm) serves as well as Debian's.

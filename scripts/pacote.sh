@@ -7,6 +7,7 @@
 #   libckie-componente1, libckie-componente-dev  the Qt component TCKIE
 #   postgresql-15-validador-ie                   the extension validador_ie for PostgreSQL 15
 #   libckie-sqlite                               the loadable extension for SQLite
+#   python3-validador-ie                         the Python module validador_ie
 # Compiled with Debian's hardening flags (dpkg-buildflags). The maintainer's
 # address is CPACK_PACKAGE_CONTACT:
 #   scripts/pacote.sh [-DCPACK_PACKAGE_CONTACT="Nome <nome@exemplo.com.br>"]

@@ -2,7 +2,8 @@
 # CPack gives every package that holds a shared library a postinst and a
 # postrm that call ldconfig; Debian wants the ldconfig trigger instead, which
 # the library packages carry (their CONTROL_EXTRA). Each package whose
-# maintainer scripts do nothing else is unpacked and built again without them.
+# maintainer scripts do nothing else is unpacked and built again without them;
+# a script of a package's own that calls no ldconfig (CONTROL_EXTRA too) stays.
 # CPack's strip also leaves the compiler's .comment and .note sections, which
 # Debian's own tool (dh_strip) removes: they go too, and md5sums is remade.
 find_program(STRIP_DEB NAMES strip REQUIRED)
@@ -29,6 +30,11 @@ foreach(deb IN LISTS CPACK_PACKAGE_FILES)
   foreach(script postinst postrm)
     if(EXISTS ${dir}/DEBIAN/${script})
       file(STRINGS ${dir}/DEBIAN/${script} linhas)
+      set(ldconfig ${linhas})
+      list(FILTER ldconfig INCLUDE REGEX "^[ \t]*ldconfig")
+      if(NOT ldconfig)
+        continue()
+      endif()
       list(FILTER linhas EXCLUDE REGEX "^[ \t]*(#!/bin/sh|set -e|ldconfig|if \\[ \"\\$1\" = \"(configure|remove)\" \\]; then|fi|)[ \t]*$")
       if(linhas)
         message(FATAL_ERROR "${deb}: its ${script} does more than call ldconfig: ${linhas}")

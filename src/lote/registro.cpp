@@ -39,9 +39,9 @@ inline bool talvez_cientifica(std::string_view s) {
 }
 
 // The usual pair, judged at once: a code of two letters and a number that
-// begins with a digit (so no ISENTO, null or blank ahead of it) and is no
-// scientific notation. The engine skips what is not a digit, as trimming
-// would. False: `Julgar_Campos` has to judge them.
+// begins with a digit (so no ISENTO, null or blank ahead of it), ends in
+// no no-break space (which trimming takes off, the rules would refuse) and
+// is no scientific notation. False: `Julgar_Campos` has to judge them.
 // The two-letter codes of the states, in any case: bit 26 * first + second
 // letter (A = 0), looked up without a call.
 constexpr auto codigos = [] {
@@ -62,7 +62,7 @@ inline bool codigo_conhecido(std::string_view uf) {
 inline bool julgar_rapido(const Configuracao& c, std::string_view uf, std::string_view ie, Julgamento& j) {
   // Branches that go the same way record after record, the verdict's own aside.
   if (c.explica || c.completar_zeros || uf.size() != 2 || !codigo_conhecido(uf) || ie.empty() || ie[0] < '0' ||
-      ie[0] > '9' || talvez_cientifica(ie))
+      ie[0] > '9' || ie.back() == '\xA0' || talvez_cientifica(ie))
     return false;
   j.resposta = static_cast<Resposta>(Validar(ie, uf, c.regras));
   j.tamanho = 0;

@@ -65,6 +65,21 @@ TEST(Lote, FormatoDeSaida) {
   EXPECT_EQ(ler("SP,790.443.516.292\n").saida, "SP,790.443.516.292,valida\n");
 }
 
+// A no-break space a spreadsheet leaves at a number's end is no part of it
+// (the rules in force would refuse it): the same verdict with --explica and
+// without.
+TEST(Lote, EspacoRigidoNoFimDoNumero) {
+  const std::string entrada = "SP\t790.443.516.292\xC2\xA0\nSP\t\xC2\xA0" "790443516292\nSP\t79044351629\xC2\xA0\n";
+  ckie::lote::Opcoes vigentes, explica;
+  explica.explica = true;
+  EXPECT_EQ(ler(entrada, vigentes).saida,
+            "SP\t790.443.516.292\xC2\xA0\tvalida\nSP\t\xC2\xA0" "790443516292\tvalida\nSP\t79044351629\xC2\xA0\tinvalida\n");
+  EXPECT_EQ(ler(entrada, explica).saida,
+            "SP\t790.443.516.292\xC2\xA0\tvalida\t\nSP\t\xC2\xA0" "790443516292\tvalida\t\n"
+            "SP\t79044351629\xC2\xA0\tinvalida\tforma de 12 dígitos: esperados 12 dígitos, recebidos 11; "
+            "forma de produtor rural: esperado P antes dos dígitos\n");
+}
+
 // A reason that holds the separator is quoted, as a spreadsheet reads it.
 TEST(Lote, MotivoComSeparadorVaiEntreAspas) {
   EXPECT_EQ(ler("RO;123450000\n", com_explica()).saida,

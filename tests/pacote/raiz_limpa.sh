@@ -59,7 +59,7 @@ instalar() {
   # dpkg --verify says which files differ from their md5sums, and exits 0 all the same.
   verificacao=$(na_raiz dpkg --verify "$@")
   [[ -z $verificacao ]] || { echo "files of $* differ from their md5sums: $verificacao"; return 1; }
-  novos=$(comm -13 "$trabalho/antes" "$trabalho/depois" | grep -v -x -E 'libckie.*|validar-ie|validador-ie|postgresql-.*-validador-ie' || true)
+  novos=$(comm -13 "$trabalho/antes" "$trabalho/depois" | grep -v -x -E 'libckie.*|validar-ie|validador-ie|postgresql-.*-validador-ie|python3-validador-ie' || true)
   echo "$1: installed on a clean root${2:+ after $(tr ' ' ',' <<<"${*:2}")}, bringing $(grep -c . <<<"$novos" || true) Debian packages${novos:+: $(tr '\n' ' ' <<<"$novos")}"
 }
 sem_janela() {  # PACOTE: brought no graphical package
@@ -135,4 +135,18 @@ carrega libckie_sqlite.so
 na_raiz apt-get -q install -y --no-install-recommends sqlite3 >"$trabalho/apt.log" 2>&1 || { cat "$trabalho/apt.log"; exit 1; }
 [[ $(na_raiz sqlite3 -cmd '.load libckie_sqlite' :memory: "SELECT ie_valida('SP', '790.443.516.292')") == 1 ]]
 purgar libckie-sqlite libckie_sqlite.so
+
+# The Python module: Debian's python3 and NumPy come with it, pandas and
+# anything graphical do not.
+instalar python3-validador-ie libckie1
+sem_janela python3-validador-ie
+grep -q -x python3-numpy <<<"$novos" || { echo "python3-validador-ie brought no python3-numpy"; exit 1; }
+if grep -x -E 'python3-pandas|python3-dask' <<<"$novos"; then echo "python3-validador-ie brought pandas or dask"; exit 1; fi
+[[ $(na_raiz python3 -c '
+import sys, validador_ie as v
+assert "pandas" not in sys.modules
+print(v.valida("790.443.516.292", "SP"), list(v.valida_muitos(["0100482300112", None], "AC")),
+      v.analisa("07.229.710/282-37", "AC")[1])') == "True [True, False] dígitos 1 e 2: esperado 01, encontrado 07" ]]
+purgar python3-validador-ie
+na_raiz test ! -e /usr/lib/python3/dist-packages/validador_ie
 echo "each package installs alone on a clean root"

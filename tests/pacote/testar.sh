@@ -8,7 +8,8 @@
 # works, a consumer project finds the package with find_package, Python
 # and Free Pascal programs use the library, a throw-away PostgreSQL server
 # creates the extension validador_ie and uses it in a CHECK constraint, and
-# the sqlite3 shell loads libckie_sqlite.
+# the sqlite3 shell loads libckie_sqlite, and Debian's python3 imports the
+# module validador_ie.
 #
 # As root with CI=true or IE_INSTALAR_PACOTE=1, also installs each package
 # with apt on its own clean Debian 12 root (tests/pacote/raiz_limpa.sh).
@@ -25,7 +26,8 @@ componente=$(deb libckie-componente1)
 componente_dev=$(deb libckie-componente-dev)
 pg=$(deb postgresql-15-validador-ie)
 sqlite=$(deb libckie-sqlite)
-todos=("$biblioteca" "$dev" "$cli" "$janela" "$componente" "$componente_dev" "$pg" "$sqlite")
+python=$(deb python3-validador-ie)
+todos=("$biblioteca" "$dev" "$cli" "$janela" "$componente" "$componente_dev" "$pg" "$sqlite" "$python")
 trabalho=$(mktemp -d)
 trap 'rm -rf "$trabalho"' EXIT
 casos=$trabalho/casos.tsv  # the consumer programs' cases and the table every face answers
@@ -70,6 +72,13 @@ tem "$pg" " \.$(pg_config --pkglibdir)/validador_ie\.so$"
 tem "$pg" " \.$(pg_config --sharedir)/extension/validador_ie\.control$"
 for script in 1.0 1.0--1.1 1.1; do tem "$pg" " \.$(pg_config --sharedir)/extension/validador_ie--${script//./\\.}\.sql$"; done
 tem "$sqlite" ' \./usr/lib/[^/]+/libckie_sqlite\.so$'
+# The Python module: in Debian's place for every python3, over libckie1.
+echo "python3-validador-ie depends on: $(depende "$python")"
+[[ $(depende "$python") == *"libckie1 (= "* && $(depende "$python") == *"python3 (>= 3."* &&
+   $(depende "$python") == *python3-numpy* ]]
+for f in __init__.py __init__.pyi py.typed '_motor\.cpython-[0-9]+-[^/]+\.so'; do
+  tem "$python" " \./usr/lib/python3/dist-packages/validador_ie/$f$" || { echo "python3-validador-ie has no $f"; exit 1; }
+done
 
 # Every Debian package that validar-ie and libckie1 bring, from the archive's
 # own dependency graph (apt's lists): the closure of their Depends, ours aside.
@@ -105,6 +114,15 @@ sem_rpath() {  # PROGRAMA...: the libraries in the system's paths, no RPATH of t
 
 sem_janela() {  # PROGRAMA: links no library of Qt or X
   if readelf -d "$1" | grep NEEDED | grep -E -i 'qt|x11|xcb|gl'; then echo "$1 needs a graphical library"; return 1; fi
+}
+
+modulo_python() {  # DIST_PACKAGES: Debian's python3 imports validador_ie from there, pandas not with it
+  PYTHONPATH=$1 /usr/bin/python3 -c '
+import sys, validador_ie as v
+assert v.__file__.startswith(sys.argv[1]), v.__file__
+assert "pandas" not in sys.modules
+assert v.valida("790.443.516.292", "SP") and list(v.valida_muitos(["0100482300112", None], "AC")) == [True, False]
+assert v.analisa("07.229.710/282-37", "AC") == ("invalida", "dígitos 1 e 2: esperado 01, encontrado 07")' "$1"
 }
 
 linguagens() {  # BIBLIOTECA_PARA_CTYPES [DIRETORIO_PARA_FPC]
@@ -171,6 +189,7 @@ PKG_CONFIG_SYSROOT_DIR=$trabalho/raiz PKG_CONFIG_LIBDIR=$libdir/pkgconfig pkg-co
 # finds libckie.so.1 there only so.
 LD_LIBRARY_PATH=$libdir consumidor "$trabalho/raiz/usr"
 LD_LIBRARY_PATH=$libdir linguagens "$libdir/libckie.so.1" "$libdir"
+LD_LIBRARY_PATH=$libdir modulo_python "$trabalho/raiz/usr/lib/python3/dist-packages"
 
 echo "== the SQL extensions unpacked: into a copy of the server, and beside the sqlite3 shell"
 trap 'servidor_para; rm -rf "$trabalho"' EXIT
