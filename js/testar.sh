@@ -4,8 +4,9 @@
 # JavaScript against the C++ engine (diferencial.test.mjs: the engine's test
 # tables and 10 million generated numbers; CASOS=n for another count), the
 # packed tarball installed into fresh projects, against the native
-# validar-ie in node (ESM and CommonJS), under tsc, and bundled by esbuild
-# into pages in headless Chromium. Needs the release build's validar-ie and
+# validar-ie in node (ESM and CommonJS), on the table every face answers
+# (tests/respostas), under tsc, and bundled by esbuild into pages in headless
+# Chromium. Needs the release build's validar-ie and
 # motor_nativo (./test.sh builds them first).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -22,4 +23,5 @@ cd js/testes
 if [[ ! -f node_modules/.package-lock.json || package-lock.json -nt node_modules/.package-lock.json ]]; then
   npm ci --ignore-scripts --no-audit --no-fund --loglevel=error
 fi
-node --test diferencial.test.mjs pacote.test.mjs entradas.test.mjs campo_tabela.test.mjs tipos.test.mjs navegador.test.mjs
+node --test diferencial.test.mjs pacote.test.mjs entradas.test.mjs campo_tabela.test.mjs respostas.test.mjs tipos.test.mjs \
+  navegador.test.mjs

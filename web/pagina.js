@@ -7,7 +7,9 @@ import * as lote from 'validador-ie/lote';
 
 const { analisar, estados } = motor;
 const { CampoMascarado, iniciar } = lote;
-const VEREDITOS = ['valida', 'invalida', 'erro'];
+// Each verdict's text: nothing to check (a blank field, the exempt word) is
+// the error's, as in the window.
+const TEXTO_DO_VEREDITO = { valida: 0, invalida: 1, erro: 2, vazia: 2, isento: 2 };
 
 export function pagina() {
   const TEXTOS = [
@@ -195,7 +197,7 @@ export function pagina() {
         return;
       }
       const r = analisar(campo.texto, estado.value.trim(), { regras: vigentes() ? 'vigentes' : 'classicas' });
-      mostrarVeredito(VEREDITOS.indexOf(r.veredito), r.motivo);
+      mostrarVeredito(TEXTO_DO_VEREDITO[r.veredito], r.motivo);
     });
 
     // ---- Spreadsheets ---------------------------------------------------------------

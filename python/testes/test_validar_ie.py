@@ -25,6 +25,9 @@ def test_a_resposta_de_todas_as_faces():
     for uf, ie, regras, veredito, motivo in casos:
         assert v.analisa(ie, uf, regras) == (veredito, motivo), (uf, ie, regras)
         assert v.valida(ie, uf, regras) == (veredito == "valida"), (uf, ie, regras)
+        if regras == "vigentes":  # the default
+            assert v.analisa(ie, uf) == (veredito, motivo), (uf, ie)
+            assert v.valida(ie, uf) == (veredito == "valida"), (uf, ie)
     for r in REGRAS:
         linhas = [c for c in casos if c[2] == r]
         vereditos, motivos = v.analisa_muitos([c[1] for c in linhas], [c[0] for c in linhas], r)

@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <map>
 #include <set>
 #include <sstream>
 #include <string>
@@ -24,6 +25,7 @@
 #include "lote.h"
 #include "planilhas.h"
 #include "programa.h"
+#include "respostas.h"
 
 namespace {
 
@@ -220,6 +222,69 @@ TEST(ValidarIe, IsentoNumaConferencia) {
   EXPECT_NE(xx.erros.find("estado desconhecido: «XX»"), std::string::npos);
   EXPECT_EQ(rodar({"SP", "ISENTOS"}).status, 1);  // any other word holds characters no number has
   EXPECT_EQ(rodar({"--regras=classicas", "SP", "ISENTOS"}).status, 3);  // which the classic rules drop
+}
+
+// The table every face answers, one number at a time: the verdict's line
+// and the reason; an unknown state is a usage error whose message is the
+// reason; the exempt word and a number with nothing to check have their own
+// status.
+TEST(ValidarIe, RespostasUmAUm) {
+  for (const Resposta& r : Ler_Respostas()) {
+    const Execucao e = rodar({"--regras", r.regras, "--explica", "--", r.uf, r.ie});
+    const std::string motivo = r.motivo.empty() ? "" : r.motivo + "\n";
+    if (r.veredito == "erro" && r.motivo.starts_with("estado desconhecido")) {
+      EXPECT_EQ(e.status, 2) << r.nome();
+      EXPECT_EQ(e.saida, "") << r.nome();
+      EXPECT_EQ(e.erros.substr(0, e.erros.find('\n') + 1), "validar-ie: " + motivo) << r.nome();
+      continue;
+    }
+    const struct {
+      const char* veredito;
+      int status;
+      const char* linha;
+    } saidas[] = {
+        {"valida", 0, "A IE fornecida foi validada.\n"},
+        {"invalida", 1, "A IE fornecida não foi validada.\n"},
+        {"erro", 3, "Um erro foi encontrado no processo de validação.\n"},
+        {"vazia", 3, "Um erro foi encontrado no processo de validação.\n"},
+        {"isento", 4, "isento\n"},
+    };
+    const auto s = std::find_if(std::begin(saidas), std::end(saidas), [&](const auto& s) { return s.veredito == r.veredito; });
+    ASSERT_NE(s, std::end(saidas)) << r.nome() << ": no such verdict";
+    EXPECT_EQ(e.status, s->status) << r.nome();
+    EXPECT_EQ(e.saida, s->linha + motivo) << r.nome();
+    EXPECT_EQ(e.erros, "") << r.nome();
+  }
+}
+
+// The same table as a batch of each rule set: every record back as it came,
+// with the table's verdict and reason, byte for byte.
+TEST(ValidarIe, RespostasEmLote) {
+  for (const char* regras : {"vigentes", "classicas"}) {
+    std::string entrada;
+    std::vector<std::string> esperadas;
+    std::map<std::string, int> contagem;
+    for (const Resposta& r : Ler_Respostas()) {
+      if (r.regras != regras) continue;
+      entrada += r.uf + '\t' + r.ie + '\n';
+      esperadas.push_back(r.uf + '\t' + r.ie + '\t' + r.veredito + '\t' + r.motivo + '\n');
+      ++contagem[r.veredito];
+    }
+    const Execucao e = rodar({"--regras", regras, "--explica", "-"}, entrada);
+    std::size_t de = 0;
+    for (const std::string& esperada : esperadas) {
+      const std::size_t ate = e.saida.find('\n', de);
+      ASSERT_NE(ate, std::string::npos) << regras << ": fewer records than the table";
+      EXPECT_EQ(e.saida.substr(de, ate + 1 - de), esperada) << regras;
+      de = ate + 1;
+    }
+    EXPECT_EQ(e.saida.size(), de) << regras << ": more records than the table";
+    const int linhas = static_cast<int>(esperadas.size());
+    const auto n = [&](const char* v) { return std::to_string(contagem[v]) + ' ' + v; };
+    EXPECT_EQ(e.erros, "validar-ie: " + std::to_string(linhas) + " linhas: " + n("valida") + ", " + n("invalida") + ", " +
+                           n("erro") + ", " + n("isento") + (contagem["vazia"] ? ", " + n("vazia") : "") + "\n");
+    EXPECT_EQ(e.status, contagem["valida"] + contagem["isento"] == linhas ? 0 : 1) << regras;
+  }
 }
 
 TEST(ValidarIe, Gera) {

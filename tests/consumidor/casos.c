@@ -91,6 +91,9 @@ int main(int argc, char** argv) {
     if (!strcmp(c[0], "validar")) {
       const char* obtido = nome(ckie_validar(c[2], c[1], regras));
       if (strcmp(obtido, c[4]) != 0) printf("%s: got \"%s\"\n", linha, obtido), ++falhas;
+    } else if (!strcmp(c[0], "veredito")) {
+      const char* obtido = ckie_veredito(c[2], c[1], regras);
+      if (!obtido || strcmp(obtido, c[4]) != 0) printf("%s: got \"%s\"\n", linha, obtido ? obtido : "NULL"), ++falhas;
     } else if (!strcmp(c[0], "detectar")) {
       char estados[128] = "";
       const uint32_t bits = ckie_detectar(c[2], regras);

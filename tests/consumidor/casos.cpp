@@ -33,6 +33,7 @@ std::string responder(const std::vector<std::string>& c, int& falhas) {
     }
     return nome(v, uf);
   }
+  if (op == "veredito") return std::string(ckie::Palavra(ckie::Analisar(numero, uf, regras).veredito));
   if (op == "explicar") return ckie::Explicar(ckie::Analisar(numero, uf, regras));
   if (op == "mascara") return std::string(ckie::Mascara(uf));
   if (op == "zeros") {

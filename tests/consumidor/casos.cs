@@ -12,6 +12,9 @@ static class Casos {
   static extern int ckie_validar([MarshalAs(UnmanagedType.LPUTF8Str)] string inscricao,
                                  [MarshalAs(UnmanagedType.LPUTF8Str)] string uf, int regras);
   [DllImport("ckie", CallingConvention = CallingConvention.Cdecl)]
+  static extern IntPtr ckie_veredito([MarshalAs(UnmanagedType.LPUTF8Str)] string inscricao,
+                                     [MarshalAs(UnmanagedType.LPUTF8Str)] string uf, int regras);
+  [DllImport("ckie", CallingConvention = CallingConvention.Cdecl)]
   static extern UIntPtr ckie_explicar([MarshalAs(UnmanagedType.LPUTF8Str)] string inscricao,
                                       [MarshalAs(UnmanagedType.LPUTF8Str)] string uf, int regras,
                                       byte[] saida, UIntPtr cap);
@@ -57,6 +60,7 @@ static class Casos {
           case 3: return "sem_digitos";
           default: return "a wrong argument";
         }
+      case "veredito": return Marshal.PtrToStringAnsi(ckie_veredito(numero, uf, regras)) ?? "NULL";
       case "explicar": return Texto((s, c) => ckie_explicar(numero, uf, regras, s, c));
       case "mascara": return Texto((s, c) => ckie_mascara(uf, s, c));
       case "zeros": return Texto((s, c) => ckie_zeros(uf, s, c));

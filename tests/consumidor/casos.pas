@@ -10,6 +10,7 @@ const
   biblioteca = 'ckie';
 
 function ckie_validar(inscricao, uf: PChar; regras: cint): cint; cdecl; external biblioteca;
+function ckie_veredito(inscricao, uf: PChar; regras: cint): PChar; cdecl; external biblioteca;
 function ckie_explicar(inscricao, uf: PChar; regras: cint; saida: PChar; cap: csize_t): csize_t; cdecl; external biblioteca;
 function ckie_mascara(uf: PChar; saida: PChar; cap: csize_t): csize_t; cdecl; external biblioteca;
 function ckie_zeros(uf: PChar; saida: PChar; cap: csize_t): csize_t; cdecl; external biblioteca;
@@ -54,10 +55,16 @@ var
   regras: cint;
   bits: cuint32;
   i: Integer;
+  palavra: PChar;
 begin
   if c[3] = 'vigentes' then regras := 1 else regras := 0;
   if c[0] = 'validar' then
     Result := Resultado(ckie_validar(PChar(c[2]), PChar(c[1]), regras))
+  else if c[0] = 'veredito' then
+  begin
+    palavra := ckie_veredito(PChar(c[2]), PChar(c[1]), regras);
+    if palavra = nil then Result := 'NULL' else Result := StrPas(palavra);
+  end
   else if c[0] = 'detectar' then
   begin
     Result := '';

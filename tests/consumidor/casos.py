@@ -15,6 +15,8 @@ def carregar(caminho):
     texto, tamanho = ctypes.c_char_p, ctypes.c_size_t
     ckie.ckie_validar.argtypes = [texto, texto, ctypes.c_int]
     ckie.ckie_validar.restype = ctypes.c_int
+    ckie.ckie_veredito.argtypes = [texto, texto, ctypes.c_int]
+    ckie.ckie_veredito.restype = texto
     for nome, antes in (("ckie_explicar", [texto, texto, ctypes.c_int]), ("ckie_mascara", [texto]),
                         ("ckie_zeros", [texto]), ("ckie_formatar", [texto, texto, ctypes.c_int]),
                         ("ckie_gerar", [texto, ctypes.c_uint64, ctypes.c_int, ctypes.c_int])):
@@ -44,6 +46,9 @@ def responder(ckie, op, uf, numero, regras):
     u, n, r = uf.encode(), numero.encode(), REGRAS.get(regras, 0)
     if op == "validar":
         return RESULTADOS.get(ckie.ckie_validar(n, u, r), "a wrong argument")
+    if op == "veredito":
+        palavra = ckie.ckie_veredito(n, u, r)
+        return palavra.decode() if palavra is not None else "NULL"
     if op == "explicar":
         return texto(ckie.ckie_explicar, n, u, r)
     if op == "mascara":

@@ -6,17 +6,20 @@
 # shared library's exports and that dlclose unloads it; links a program in C
 # alone, by pkg-config and by a C-only CMake project, against the shared
 # install and against the static one of the build BINARIO (when that build is
-# static); and starts the installed programs from the installed tree.
+# static); and starts the installed programs from the installed tree. The
+# programs answer this folder's cases and the table every face answers
+# (tests/respostas), as com_respostas.sh writes them.
 #   tests/consumidor/testar.sh FONTE TRABALHO [BINARIO]
 set -euo pipefail
 fonte=$(realpath "$1")
 trabalho=$2
 binario=${3:-}
 aqui=$fonte/tests/consumidor
-casos=$aqui/casos.tsv
 rm -rf "$trabalho"
 mkdir -p "$trabalho"
 trabalho=$(realpath "$trabalho")
+casos=$trabalho/casos.tsv  # this folder's cases and the table every face answers
+"$aqui/com_respostas.sh" > "$casos"
 prefixo=$trabalho/prefixo
 j=(-j "${IE_TAREFAS:-4}")
 silencio() { "$@" >"$trabalho/log" 2>&1 || { cat "$trabalho/log"; return 1; }; }

@@ -4,6 +4,7 @@
 
 #include "TCKIE.h"
 #include "caixas.h"
+#include "respostas.h"
 
 // A component of the classic rules.
 struct Classico : TCKIE {
@@ -183,6 +184,56 @@ class Componente : public QObject {
     QCOMPARE(aberta, inscricao);  // the number judged, as it was given
     QCOMPARE(c.Estado(), estadoDepois);
     QCOMPARE(c.Inscricao(), inscricaoDepois);
+  }
+
+  // ---- The table every face answers (tests/respostas) ----
+
+  // In force the box is the engine's verdict: "Erro" for an unknown state, a
+  // number without a digit, a blank one and the exempt word alike.
+  // The classic component reads as the window always did: a number is its
+  // digits alone (none: "Erro", whatever the state), and a state is one of
+  // the 27 codes once "a" to "z" are upper-cased, nothing else (" sp ",
+  // "S.P.", "São Paulo", "35": "IE Falsa"). With both read so, the classic
+  // rules' verdict is the table's: with a digit and a known code the only
+  // verdicts are valida and invalida.
+  static std::string maiusculas(std::string s) {
+    for (char& c : s)
+      if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return s;
+  }
+  void respostas_data() {
+    QTest::addColumn<QString>("inscricao");
+    QTest::addColumn<QString>("estado");
+    QTest::addColumn<bool>("classicas");
+    QTest::addColumn<QString>("titulo");
+    const auto titulo = [](const std::string& veredito) {
+      return veredito == "valida" ? TCKIE::Titulo_Valida : veredito == "invalida" ? TCKIE::Titulo_Invalida : TCKIE::Titulo_Erro;
+    };
+    for (const Resposta& r : Ler_Respostas()) {
+      const QString inscricao = QString::fromStdString(r.ie), estado = QString::fromStdString(r.uf);
+      const bool classicas = r.conjunto() == ckie::Regras::classicas;
+      QString esperado = titulo(r.veredito);
+      if (classicas && !inscricao.contains(QRegularExpression("[0-9]"))) {
+        esperado = TCKIE::Titulo_Erro;
+      } else if (classicas && ckie::Indice_Estado(maiusculas(r.uf)) < 0) {
+        esperado = TCKIE::Titulo_Invalida;
+      }
+      QTest::newRow(r.nome().c_str()) << inscricao << estado << classicas << esperado;
+    }
+  }
+  void respostas() {
+    QFETCH(QString, inscricao);
+    QFETCH(QString, estado);
+    QFETCH(bool, classicas);
+    QFETCH(QString, titulo);
+    TCKIE c;
+    c.setRegras(classicas ? ckie::Regras::classicas : ckie::Regras::vigentes);
+    c.setInscricao(inscricao);
+    c.setEstado(estado);
+    Caixas caixas;
+    c.Validar();
+    QCOMPARE(caixas.vistas.size(), size_t{1});
+    QCOMPARE(caixas.vistas[0].titulo, titulo);
   }
 };
 

@@ -28,9 +28,10 @@ pg=$(deb postgresql-15-validador-ie)
 sqlite=$(deb libckie-sqlite)
 python=$(deb python3-validador-ie)
 todos=("$biblioteca" "$dev" "$cli" "$janela" "$componente" "$componente_dev" "$pg" "$sqlite" "$python")
-casos=$PWD/tests/consumidor/casos.tsv
 trabalho=$(mktemp -d)
 trap 'rm -rf "$trabalho"' EXIT
+casos=$trabalho/casos.tsv  # the consumer programs' cases and the table every face answers
+tests/consumidor/com_respostas.sh > "$casos"
 source tests/postgresql/servidor.sh
 
 echo "== lintian"

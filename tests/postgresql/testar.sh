@@ -9,6 +9,7 @@
 #     (src/postgresql/sql, expected);
 #   - every function on the table of cases (tests/sql/casos.sh) compared with
 #     validar-ie's answers, for both rule sets, ie_confere's errors included;
+#   - the table every face answers (tests/respostas) against its own columns;
 #   - a parallel plan, its workers launched, counting as a serial one;
 #   - in a SQL_ASCII database, bytes that are not UTF-8 and NUL-free binary,
 #     answered as validar-ie answers them;
@@ -85,12 +86,32 @@ diferencas=$(sql -d casos -F $'\t' -c "
            OR array_to_string(ie_detecta(ie), ' ') IS DISTINCT FROM detecta)
       UNION ALL SELECT count(*) FROM mascaras WHERE regras = 'vigentes' AND ie_mascara(uf) IS DISTINCT FROM ie_mascara(uf, regras)") \
    == $'0\n0' ]]
+
+echo "== the table every face answers (tests/respostas), against its columns"
+tail -n +2 "$fonte/tests/respostas/casos.tsv" | sed 's/\\/\\\\/g' > "$t/respostas"  # a \N there is text
+sql -d casos -c "CREATE TABLE respostas (uf text, ie text, regras text, veredito text, motivo text)" \
+  -c "\\copy respostas FROM '$t/respostas'"
+# Every row, every byte of its state and number (blanks kept), \N as text.
+[[ $(sql -d casos -c "SELECT count(*), sum(octet_length(uf) + octet_length(ie)), count(*) FILTER (WHERE ie = '\\N') > 0
+                        FROM respostas") == \
+   "$(LC_ALL=C awk -F'\t' 'NR > 1 { n++; b += length($1) + length($2) } END { print n "|" b "|t" }' "$fonte/tests/respostas/casos.tsv")" ]]
+diferencas=$(sql -d casos -F $'\t' -c "
+  SELECT uf, ie, regras, o_que FROM respostas, LATERAL (VALUES
+      ('ie_veredito', ie_veredito(uf, ie, regras) IS DISTINCT FROM veredito),
+      ('ie_motivo', ie_motivo(uf, ie, regras) IS DISTINCT FROM CASE WHEN veredito <> 'valida' THEN motivo END),
+      ('ie_valida', ie_valida(uf, ie, regras) IS DISTINCT FROM (veredito = 'valida')),
+      ('ie_isento', ie_isento(uf, ie) IS DISTINCT FROM (veredito = 'isento')),
+      ('the default rules', regras = 'vigentes' AND (ie_veredito(uf, ie) IS DISTINCT FROM veredito
+        OR ie_valida(uf, ie) IS DISTINCT FROM (veredito = 'valida')))) AS f(o_que, difere)
+  WHERE difere")
+[[ -z $diferencas ]] || { echo "answered unlike the table:"; echo "$diferencas"; exit 1; }
 # ie_confere: true for a valid or exempt number; otherwise check_violation,
-# the number and the reason in its message.
+# the number and the reason in its message. On both tables.
 sql -d casos -c "DO \$\$
   DECLARE c record; certo boolean; mensagem text;
   BEGIN
-    FOR c IN SELECT * FROM casos LOOP
+    FOR c IN SELECT uf, ie, regras, veredito, motivo FROM casos
+             UNION ALL SELECT uf, ie, regras, veredito, motivo FROM respostas LOOP
       BEGIN
         certo := ie_confere(c.uf, c.ie, c.regras) AND c.veredito IN ('valida', 'isento');
       EXCEPTION WHEN check_violation THEN

@@ -1,17 +1,19 @@
 #!/usr/bin/env bash
 # The SQLite extension in Debian's sqlite3 shell: loaded with .load, every
 # function on the table of cases (tests/sql/casos.sh) compared with
-# validar-ie's answers; NULLs, the rule-set error; CHECK constraints, an
+# validar-ie's answers, and the table every face answers (tests/respostas)
+# against its own columns; NULLs, the rule-set error; CHECK constraints, an
 # index and a generated column, with trusted_schema off (the functions are
 # innocuous); 10 MB texts, bytes that are not UTF-8 and binary. Then in
 # Python's sqlite3 (mensagens.py): every error whole UTF-8, ie_confere's
-# IntegrityError on every case.
+# IntegrityError on every case of both tables.
 #   tests/sqlite/testar.sh EXTENSAO VALIDAR_IE CASOS
 set -euo pipefail
 extensao=$(realpath "$1")
 extensao=${extensao%.so}
 validar=$(realpath "$2")
 casos=$(realpath "$3")
+respostas=$(realpath "$(dirname "$0")/../respostas/casos.tsv")
 t=$(mktemp -d)
 trap 'rm -rf "$t"' EXIT
 sql() { sqlite3 -bail -batch -cmd ".load $extensao" "$@"; }
@@ -43,6 +45,23 @@ diferencas=$(sql "$t/casos.db" ".mode tabs" "
     OR coalesce($(lista "ie_mascaras(uf, regras)"), '') IS NOT mascaras
     OR (regras = 'vigentes' AND (ie_mascara(uf) IS NOT ie_mascara(uf, regras) OR ie_mascaras(uf) IS NOT ie_mascaras(uf, regras)))")
 [[ -z $diferencas ]] || { echo "answered unlike validar-ie:"; echo "$diferencas"; exit 1; }
+
+echo "== the table every face answers (tests/respostas), against its columns"
+sql "$t/casos.db" "CREATE TABLE respostas (uf TEXT, ie TEXT, regras TEXT, veredito TEXT, motivo TEXT)" \
+  ".mode tabs" ".import --skip 1 $respostas respostas"
+# Every row, every byte of its state and number (blanks kept), \N as text.
+[[ $(sql "$t/casos.db" "SELECT count(*), sum(length(CAST(uf AS BLOB)) + length(CAST(ie AS BLOB))),
+                               count(*) FILTER (WHERE ie = '\\N') > 0 FROM respostas") == \
+   "$(LC_ALL=C awk -F'\t' 'NR > 1 { n++; b += length($1) + length($2) } END { print n "|" b "|1" }' "$respostas")" ]]
+diferencas=$(sql "$t/casos.db" ".mode tabs" "
+  SELECT uf, ie, regras, 'ie_veredito' FROM respostas WHERE ie_veredito(uf, ie, regras) IS NOT veredito
+  UNION ALL SELECT uf, ie, regras, 'ie_motivo' FROM respostas
+    WHERE ie_motivo(uf, ie, regras) IS NOT (CASE WHEN veredito <> 'valida' THEN motivo END)
+  UNION ALL SELECT uf, ie, regras, 'ie_valida' FROM respostas WHERE ie_valida(uf, ie, regras) IS NOT (veredito = 'valida')
+  UNION ALL SELECT uf, ie, regras, 'ie_isento' FROM respostas WHERE ie_isento(uf, ie) IS NOT (veredito = 'isento')
+  UNION ALL SELECT uf, ie, regras, 'the default rules' FROM respostas WHERE regras = 'vigentes'
+    AND (ie_veredito(uf, ie) IS NOT veredito OR ie_valida(uf, ie) IS NOT (veredito = 'valida'))")
+[[ -z $diferencas ]] || { echo "answered unlike the table:"; echo "$diferencas"; exit 1; }
 
 echo "== NULL in, NULL out; an unknown rule set is an error"
 [[ $(sql :memory: "SELECT count(*) FROM (VALUES (ie_valida(NULL, '1')), (ie_valida('SP', NULL)), (ie_valida('SP', '1', NULL)),
@@ -114,5 +133,5 @@ if sql :memory: "SELECT ie_valida('SP', '1', readfile('$t/binario'))" >"$t/saida
 grep -q 'regras desconhecidas' "$t/saida"
 
 echo "== in Python's sqlite3"
-python3 "$(dirname "$0")/mensagens.py" "$extensao.so" "$casos"
+python3 "$(dirname "$0")/mensagens.py" "$extensao.so" "$casos" "$respostas"
 echo "the SQLite extension answers as validar-ie does"

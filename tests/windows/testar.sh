@@ -426,12 +426,13 @@ diff "$trabalho/antes" "$trabalho/depois" >"$trabalho/sobras" || falhou "removed
 
 echo "== Windows under wine: a C11 program linking ckie.dll, through its import library and through ckie.def"
 casos=$fonte/tests/consumidor/casos.c
+"$fonte/tests/consumidor/com_respostas.sh" > "$trabalho/respostas.tsv"  # its cases and the table every face answers
 "$gcc" -std=c11 -Wall -Wextra -Werror -I"$pasta/include" "$casos" -L"$pasta/lib" -lckie -o "$pasta/casos_c.exe"
 x86_64-w64-mingw32-dlltool -d "$pasta/lib/ckie.def" -l "$trabalho/ckie_def.a"
 "$gcc" -std=c11 -I"$pasta/include" "$casos" "$trabalho/ckie_def.a" -o "$pasta/casos_def.exe"
 for c in casos_c casos_def; do
   grep -q "DLL Name: ckie.dll" <("$objdump" -p "$pasta/$c.exe") || falhou "$c.exe does not load ckie.dll"
-  (cd "$fonte/tests/consumidor" && wine "$pasta/$c.exe" casos.tsv) || falhou "$c.exe"
+  (cd "$trabalho" && wine "$pasta/$c.exe" respostas.tsv) || falhou "$c.exe"
 done
 
 echo "SKIP: C# under wine needs Wine Mono, which Debian does not package (C# runs on mono against libckie.so.1 in the consumer tests)"

@@ -10,6 +10,7 @@ import { join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { after, before, describe, test } from 'node:test';
 
+import { lerRespostas } from '../../tests/respostas/respostas.mjs';
 import { URL_PAGINA, VALIDAR_IE, abrirNavegador, abrirPagina, baixar } from './navegador.mjs';
 
 const RAIZ = fileURLToPath(new URL('../..', import.meta.url));
@@ -247,6 +248,51 @@ describe('o número', { timeout: 120_000 }, () => {
     await colar(p, '181001000000491');
     assert.equal((await campo(p)).valor, '__._.___._______-_');
     assert.deepEqual(p.erros, []);
+    await p.close();
+  });
+
+  // The table every face answers, as a person checks it here: the state
+  // typed into the list, the number pasted into the field. The field holds a
+  // number's digits only (and SP's P) in one of the state's forms, and the
+  // list completes a code as it is typed ("S" is SC); so a row is checked
+  // when the list names its state (an unknown one word for word, as the
+  // reason quotes it) and the field, complete, holds the number's digits,
+  // the number having nothing else but the separators people write.
+  test('a tabela que toda face responde: o veredito e o motivo de cada número que o campo aceita', async () => {
+    const p = await abrirPagina(navegador);
+    const conferidos = new Set();
+    for (const r of lerRespostas()) {
+      await regras(p, r.regras);
+      await escolher(p, 'SP');  // an unknown state leaves the field as it was: SP's
+      await p.$eval('#estado', (e) => { e.focus(); e.select(); });
+      if (r.uf) await p.keyboard.type(r.uf);
+      else await p.keyboard.press('Backspace');
+      const uf = (await lista(p)).valor.trim();  // as typed; leaving the list may show the code
+      await limpar(p);
+      await colar(p, r.ie);
+      const valor = (await campo(p)).valor;
+      const desconhecido = r.motivo.startsWith('estado desconhecido');
+      const digitos = (t) => t.replace(/[^0-9P]/g, '');
+      if (desconhecido ? uf !== r.uf.trim() : uf.toUpperCase() !== r.uf.trim().toUpperCase()) continue;
+      if (!/^[0-9.\-/P]+$/.test(r.ie) || valor.includes('_') || digitos(valor) !== digitos(r.ie)) continue;
+      await p.click('#checar');
+      const texto = { valida: VALIDA, invalida: INVALIDA }[r.veredito] ?? ERRO;
+      assert.deepEqual(await veredito(p), { texto, motivo: r.motivo && r.veredito !== 'valida' ? `Motivo: ${r.motivo}.` : '' },
+        `${r.nome}: the field ${valor}`);
+      conferidos.add(r.veredito + (desconhecido ? ' (estado desconhecido)' : ''));
+    }
+    assert.deepEqual([...conferidos].sort(), ['erro (estado desconhecido)', 'invalida', 'valida']);
+    assert.deepEqual(p.erros, []);
+    await p.close();
+  });
+
+  test('um campo vazio de um estado sem separadores: o texto do erro e o motivo', async () => {
+    const p = await abrirPagina(navegador);
+    await escolher(p, 'AL');
+    assert.equal((await campo(p)).valor, '_________');
+    await p.click('#checar');
+    assert.deepEqual(await veredito(p), { texto: ERRO, motivo: 'Motivo: número vazio.' });
+    assert.equal(await p.$eval('#veredito', (e) => e.className), 'erro');
     await p.close();
   });
 
@@ -542,6 +588,28 @@ describe('a planilha', { timeout: 120_000 }, () => {
       // Nothing but the page itself, and the worker it made of its own text.
       assert.deepEqual(p.pedidos.filter((u) => u !== URL_PAGINA && !u.startsWith('blob:')), []);
       assert.ok(p.pedidos.includes(URL_PAGINA));
+      await p.close();
+    });
+  }
+
+  // The table every face answers, as a file: in the worker, each record back
+  // with the table's verdict and reason, and the summary its counts.
+  for (const vigentes of [true, false]) {
+    test(`a tabela que toda face responde, num arquivo: o veredito e o motivo da tabela (${vigentes ? 'em vigor' : 'clássicas'})`, async () => {
+      const linhas = lerRespostas().filter((r) => r.regras === (vigentes ? 'vigentes' : 'classicas'));
+      const entrada = join(dir, `respostas-${vigentes}.tsv`);
+      writeFileSync(entrada, linhas.map((r) => `${r.uf}\t${r.ie}\n`).join(''));
+      const p = await abrirPagina(navegador);
+      if (!vigentes) await regras(p, 'classicas');
+      await p.click('#explica');
+      await (await p.$('#arquivo')).uploadFile(entrada);
+      await esperar(p);
+      const { bytes } = await baixar(navegador, p, mkdtempSync(join(dir, 'baixado-')));
+      assert.deepEqual(bytes.toString().split('\n'), [...linhas.map((r) => `${r.uf}\t${r.ie}\t${r.veredito}\t${r.motivo}`), '']);
+      const n = (v) => linhas.filter((r) => r.veredito === v).length;
+      const contagem = `${n('valida')} valida, ${n('invalida')} invalida, ${n('erro')} erro, ${n('isento')} isento, ${n('vazia')} vazia\n`;
+      assert.equal(await resumoSemTempo(p), resumoEsperado(`respostas-${vigentes}.tsv`, `${linhas.length} linhas: ${contagem}`));
+      assert.deepEqual(p.erros, []);
       await p.close();
     });
   }
